@@ -1,0 +1,173 @@
+#include "door/dropfiles.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/session.h"
+#include "door/sysop.h"
+#include "door/terminal.h"
+#include "door/timelimit.h"
+#include "platform/files.h"
+
+DropFile dropfile;
+
+namespace {
+
+constexpr size_t kLineWidth = 79;
+
+// Returns `width` bytes of PCBOARD.SYS from `offset` as text: cut at the first NUL,
+// trailing blanks removed.
+std::string pcb_text(size_t offset, size_t width) {
+  std::string text;
+  for (size_t i = offset; i < offset + width && dropfile.pcb2[i] != 0; ++i) {
+    text += static_cast<char>(dropfile.pcb2[i]);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Removes trailing blanks.
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+// Splits a drop file into its first twelve lines. A line ends at LF, with or
+// without CR; a NUL ends its text; at most 79 characters of a line are kept.
+void split_lines(std::string_view bytes) {
+  size_t pos = 0;
+  for (std::string& line : dropfile.lines) {
+    line.clear();
+    if (pos >= bytes.size()) continue;
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view raw = bytes.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    raw = raw.substr(0, raw.find('\0'));
+    line = std::string(raw.substr(0, kLineWidth));
+    pos = end + 1;
+  }
+}
+
+const std::string& line(int n) { return dropfile.lines[n - 1]; }
+
+// The first five characters of `text`, ended at the first blank.
+std::string speed_text(const std::string& text) {
+  std::string speed = text.substr(0, 5);
+  return speed.substr(0, speed.find(' '));
+}
+
+// Opens the sysop's console for this session: the terminal itself for a local
+// session, the device named by ORVEK_CONSOLE for a remote one, else none.
+void attach_console() {
+  devices.echo_to_stderr = false;
+  if (!devices.real_terminals) return;
+  if (session.local == 1) {
+    devices.console = platform::open_console(devices.screen, 0, 1);
+  } else if (const char* path = std::getenv("ORVEK_CONSOLE"); path && *path) {
+    devices.console = platform::open_console_device(devices.screen, path);
+  }
+  if (devices.console) devices.keyboard = &devices.console->keyboard();
+  if (session.local == 1 && !devices.console) {
+    print_stdout("A local session needs a terminal on standard input.\n");
+    exitit();
+  }
+}
+
+}  // namespace
+
+void openall() {
+  if (session.BBSTYPE == "PCB") {
+    ReadPCBoard_Sys();
+    ConvertPCBoard_Sys();
+  } else {
+    ReadQBBSFile();
+    ConvertQBBSFile();
+  }
+  attach_console();
+  DisplayBar();
+  OpenCommPort();
+}
+
+void ReadPCBoard_Sys() {
+  std::string bytes;
+  if (!platform::read_file(session.PATH, bytes)) {
+    local_write("Sysop --> PCBoard.SYS file missing!!\n\n");
+    end_call(1);
+  }
+  dropfile.pcb2.fill(0);
+  std::memcpy(dropfile.pcb2.data(), bytes.data(), std::min(bytes.size(), dropfile.pcb2.size()));
+}
+
+void ConvertPCBoard_Sys() {
+  session.DisplayName = pcb_text(84, 25);
+  session.username = session.DisplayName;
+  session.DisplayBaud = pcb_text(18, 5);
+  if (!session.DisplayBaud.empty() && session.DisplayBaud[0] == 'L') session.local = 1;
+  if (session.local == 1) session.DisplayBaud = "Local";
+  session.color = dropfile.pcb2[11] == 'Y' ? 1 : 0;
+  session.timeleft = static_cast<int16_t>(dropfile.pcb2[109] | (dropfile.pcb2[110] << 8));
+  session.pcbnode = dropfile.pcb2[111];
+  session.pcblogon = std::string(reinterpret_cast<const char*>(&dropfile.pcb2[56]), 5);
+  for (char& ch : session.pcblogon) {
+    if (ch == '\0') ch = ' ';
+  }
+  findendtime();
+  session.ComPort = static_cast<char>(dropfile.pcb2[125]);
+  std::string speed = pcb_text(13, 5);
+  session.portsetup = speed.substr(0, speed.find(' '));
+}
+
+void ReadQBBSFile() {
+  std::string bytes;
+  if (!platform::read_file(session.PATH, bytes)) {
+    local_write(format("Sysop....Your PATH (%s) was not Found!\n\r", session.PATH.c_str()));
+    end_call(0);
+  }
+  split_lines(platform::from_dos_text(bytes));
+  session.username = trimmed(trimmed(line(7)) + " " + trimmed(line(8)));
+  session.timeleft = static_cast<int16_t>(std::strtol(line(12).c_str(), nullptr, 10));
+  char graphics = line(10).empty() ? '0' : line(10)[0];
+  session.color = (graphics == '1' || graphics == '2') ? 1 : 0;
+  if (session.timeleft < 1) {
+    pgreen("Sorry, you have no more time left!!\n\r\n\r");
+    pgreen("Call back when your Sysop runs his/her Events!!\n\r\n\r");
+    exitit();
+  }
+  findendtime();
+}
+
+void ConvertQBBSFile() {
+  session.DisplayName = session.username;
+  session.DisplayBaud = speed_text(line(5));
+  const std::string& port = line(4);
+  char digit = port.size() >= 4 ? port[3] : '\0';
+  session.com0 = port == "COM0";
+  session.local = (!line(5).empty() && line(5)[0] == 'L') || digit == '0' ? 1 : 0;
+  if (session.local == 1) session.DisplayBaud = "Local";
+  session.portsetup = session.DisplayBaud;
+  session.ComPort = digit;
+}
+
+void OpenCommPort() {
+  if (session.local != 0) return;
+  session.com_str = std::string("COM") + session.ComPort;
+  session.portsetup += "N81";
+  std::string variable = "ORVEK_" + session.com_str;
+  const char* device = std::getenv(variable.c_str());
+  if (device && *device) {
+    int error = 0;
+    devices.line = devices.open_serial_line(device, std::atol(session.portsetup.c_str()), error);
+    if (!devices.line) {
+      local_write("Can't Open Com Port\n\r");
+      end_call(error != 0 ? error : 1);
+    }
+  } else {
+    devices.line = devices.open_stdio_line();
+  }
+  session.port_open = true;
+}

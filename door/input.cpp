@@ -1,0 +1,170 @@
+#include "door/input.h"
+
+#include <cstring>
+
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/session.h"
+#include "door/sysop.h"
+#include "door/terminal.h"
+#include "platform/wait.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kBackspace = 8;
+
+int altx_handler(int) { returntobbs(); }
+int shell_handler(int) {
+  dosshell();
+  return 0;
+}
+int chat_handler(int) {
+  sysopchat();
+  return 0;
+}
+
+// Blocks until the caller or the sysop has typed something (or the line is gone).
+void wait_for_key() { platform::wait_for_input(devices.line.get(), local_keyboard()); }
+
+// Takes the next key of a remote line read: a local key when one waits (handled by
+// localkey), else the caller's next byte; 0 when there is none.
+int next_remote_key() {
+  platform::Keyboard& keyboard = local_keyboard();
+  if (keyboard.key_waiting()) {
+    devices.line->discard_input();
+    localkey(keyboard.read_key());
+    devices.screen.set_attribute(15);
+    return session.WhichKey;
+  }
+  int byte = devices.line->receive();
+  return byte < 0 ? 0 : byte;
+}
+
+int remote_prompt(char* buffer, std::string_view prompt, int max) {
+  testcarrier();
+  DisplayLine(prompt);
+  devices.line->discard_input();
+  int pos = 0;
+  int key = 0;
+  for (;;) {
+    key = next_remote_key();
+    testcarrier();
+    if (key == 0) {
+      if (!devices.line->input_waiting() && !local_keyboard().key_waiting()) wait_for_key();
+      continue;
+    }
+    if (key == kEnter || key == kEscape) {
+      buffer[pos] = '\0';
+      break;
+    }
+    if (key == kBackspace) {
+      if (pos > 0) {
+        --pos;
+        local_write("\b");
+        devices.line->send("\b");
+      }
+    } else if (key >= 32 && key <= 126 && pos < max) {
+      char ch = static_cast<char>(key);
+      local_write(std::string_view(&ch, 1));
+      devices.line->send(std::string_view(&ch, 1));
+      buffer[pos++] = ch;
+    } else {
+      devices.line->send("\a");
+      buffer[pos] = '\0';
+    }
+  }
+  std::strcpy(session.command_string, buffer);
+  if (key == kEscape) {
+    buffer[0] = kEscape;
+    return kEscape;
+  }
+  return pos;
+}
+
+}  // namespace
+
+const SysopKey sysopkeys[] = {
+    {platform::kKeyAltX, altx_handler},
+    {platform::kKeyF5, shell_handler},
+    {platform::kKeyF10, chat_handler},
+    {0, nullptr},
+};
+
+int getstring() {
+  char buffer[21];
+  return ComPrompt(buffer, "", 20);
+}
+
+int ComPrompt(char* buffer, std::string_view prompt, int max) {
+  if (remote()) return remote_prompt(buffer, prompt, max);
+  local_write(prompt);
+  get_local_string(max);
+  std::strcpy(buffer, session.command_string);
+  return static_cast<int>(std::strlen(buffer));
+}
+
+void get_local_string(int max) {
+  platform::Screen& screen = devices.screen;
+  int column = screen.cursor_column();
+  int row = screen.cursor_row();
+  local_write(std::string(max, ' '));
+  screen.move_cursor(column, row);
+  char* line = session.command_string;
+  int i = 0;
+  while (i <= max) {
+    platform::Keyboard& keyboard = local_keyboard();
+    if (!keyboard.key_waiting()) {
+      testcarrier();
+      wait_for_key();
+      continue;
+    }
+    localkey(keyboard.read_key());
+    int k = session.WhichKey;
+    if (k == 0) continue;
+    line[i] = static_cast<char>(k);
+    if (k == kBackspace) {
+      if (--i < 0) {
+        i = 0;
+        continue;
+      }
+      int back = screen.cursor_column() > 1 ? screen.cursor_column() - 1 : 1;
+      screen.move_cursor(back, screen.cursor_row());
+      local_write(" ");
+      screen.move_cursor(back, screen.cursor_row());
+    } else if (k == kEnter) {
+      line[i] = '\0';
+      return;
+    } else {
+      ++i;
+    }
+  }
+  line[i - 1] = '\0';
+}
+
+int localkey(int key) {
+  int code = key & 0xFF;
+  if (code == 0) {
+    session.WhichKey = 0;
+    functionkey(key);
+    return key;
+  }
+  if (remote()) {
+    devices.line->discard_input();
+  } else if (code == kEnter) {
+    local_write("\n\r");
+  } else if (code != kBackspace) {
+    char ch = static_cast<char>(code);
+    local_write(std::string_view(&ch, 1));
+  }
+  session.WhichKey = static_cast<int16_t>(code);
+  return key;
+}
+
+int functionkey(int key) {
+  for (const SysopKey* entry = sysopkeys; entry->key != 0; ++entry) {
+    if (entry->key == key) return entry->handler(key);
+  }
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Reading the caller's lines, and the sysop's keys while a line is read.
+#pragma once
+
+#include <string_view>
+
+// Reads one line of at most 20 characters into command_string. Returns
+// ComPrompt's result.
+int getstring();
+
+// Reads a line into `buffer` (room for max + 1 bytes) after sending `prompt`, from
+// the caller or, in a local session, the local keyboard. Returns 27 after ESC, 0
+// after an empty line, else the number of characters. command_string gets the text.
+int ComPrompt(char* buffer, std::string_view prompt, int max);
+
+// Reads a line from the local keyboard straight into command_string.
+void get_local_string(int max);
+
+// Handles one key word from the local keyboard; sets WhichKey. Returns the key.
+int localkey(int key);
+
+// Runs the sysop key handler bound to `key`. Returns its result, 0 when none is.
+int functionkey(int key);
+
+struct SysopKey {
+  int key;
+  int (*handler)(int key);
+};
+
+// The sysop's keys while a line is read, ended by a pair with key 0.
+extern const SysopKey sysopkeys[];

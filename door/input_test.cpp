@@ -1,0 +1,153 @@
+#include "door/input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "door/devices.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "door/world.h"
+#include "data/gamefiles.h"
+#include "platform/keyboard.h"
+#include "tests/support/call_harness.h"
+
+namespace {
+
+struct RemoteCase {
+  const char* name;
+  std::string typed;
+  std::string stored;
+  int result;
+  std::string echoed;  // what the caller receives
+};
+
+TEST(ComPrompt, RemoteInputCases) {
+  const RemoteCase cases[] = {
+      {"plain line", "hello\r", "hello", 5, "hello"},
+      {"empty line", "\r", "", 0, ""},
+      {"escape ends like enter", "ab\x1b", "ab", 27, "ab"},
+      {"backspace at start sends nothing", "\bx\r", "x", 1, "x"},
+      {"backspace moves back", "ab\bc\r", "ac", 2, "ab\bc"},
+      {"25 characters keep 20 and beep five times", std::string(25, 'z') + "\r",
+       std::string(20, 'z'), 20, std::string(20, 'z') + "\a\a\a\a\a"},
+      {"control character beeps", "a\x01" "b\r", "ab", 2, "a\ab"},
+  };
+  for (const RemoteCase& c : cases) {
+    CallHarness call;
+    call.remote(false);
+    call.caller->type(c.typed);
+    char buffer[21];
+    int result = 0;
+    call.run([&] { result = ComPrompt(buffer, "", 20); });
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_STREQ(session.command_string, c.stored.c_str()) << c.name;
+    EXPECT_EQ(call.output(), c.echoed) << c.name;
+  }
+}
+
+TEST(ComPrompt, EscapeMarksTheBuffer) {
+  CallHarness call;
+  call.remote(false);
+  call.caller->type("ab\x1b");
+  char buffer[21];
+  call.run([&] { ComPrompt(buffer, "", 20); });
+  EXPECT_EQ(buffer[0], 27);
+  EXPECT_STREQ(session.command_string, "ab");
+}
+
+TEST(ComPrompt, TypedAheadInputIsDiscarded) {
+  CallHarness call;
+  call.remote(false);
+  call.caller->type_ahead("junk\r");
+  call.caller->type("real\r");
+  call.run([] { getstring(); });
+  EXPECT_STREQ(session.command_string, "real");
+}
+
+TEST(ComPrompt, PromptIsSentFirst) {
+  CallHarness call;
+  call.remote(false);
+  call.caller->type("x\r");
+  char buffer[21];
+  call.run([&] { ComPrompt(buffer, "Name? ", 20); });
+  EXPECT_EQ(call.output(), "Name? x");
+}
+
+TEST(ComPrompt, CallerHangingUpEndsTheCallWithTheGremlinMark) {
+  CallHarness call;
+  call.new_game();
+  call.login("Nobody Yet");
+  call.remote(false);
+  int code = call.run([] { getstring(); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(world.character[world.location].gremlinmark, 1);
+  EXPECT_NE(devices.screen.text(1).find("Carrier Lost...Updating Gremlins...."), std::string::npos);
+}
+
+TEST(ComPrompt, LocalKeysAreReadDuringARemotePrompt) {
+  CallHarness call;
+  call.remote(false);
+  call.keyboard.press({'o', 'k', 13});
+  call.run([] { getstring(); });
+  EXPECT_STREQ(session.command_string, "ok");
+  EXPECT_EQ(call.output(), "ok");
+}
+
+struct LocalCase {
+  const char* name;
+  std::deque<int> keys;
+  std::string stored;
+};
+
+TEST(GetLocalString, LocalInputCases) {
+  std::deque<int> twenty_one;
+  for (int i = 0; i < 21; ++i) twenty_one.push_back('a' + i);
+  const LocalCase cases[] = {
+      {"enter ends the line", {'a', 'b', 13}, "ab"},
+      {"backspace removes", {'a', 'b', 8, 'c', 13}, "ac"},
+      {"backspace at start is ignored", {8, 8, 'x', 13}, "x"},
+      {"escape is kept as a character", {'a', 27, 13}, "a\x1b"},
+      {"21st character ends the line", twenty_one, "abcdefghijklmnopqrst"},
+  };
+  for (const LocalCase& c : cases) {
+    CallHarness call;
+    call.local(false);
+    call.keyboard.press(c.keys);
+    int code = call.run([] { getstring(); });
+    EXPECT_EQ(code, -1) << c.name;
+    EXPECT_STREQ(session.command_string, c.stored.c_str()) << c.name;
+  }
+}
+
+TEST(GetLocalString, EchoesTheLineAndEnter) {
+  CallHarness call;
+  call.local(false);
+  call.keyboard.press({'h', 'i', 13});
+  call.run([] { getstring(); });
+  EXPECT_EQ(devices.screen.text(1), "hi");
+  EXPECT_EQ(devices.screen.cursor_row(), 2);
+  EXPECT_EQ(devices.screen.cursor_column(), 1);
+}
+
+TEST(FunctionKeys, AltXEndsTheCallAndSaves) {
+  CallHarness call;
+  call.new_game();
+  call.login("Nobody Yet");
+  call.remote(false);
+  world.character[1].gold = 1234;
+  call.keyboard.press({platform::kKeyAltX});
+  int code = call.run([] { getstring(); });
+  EXPECT_EQ(code, 0);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[1].gold, 1234);
+  EXPECT_EQ(saved[1].gremlinmark, world.character[1].gremlinmark);
+}
+
+TEST(FunctionKeys, UnboundKeyDoesNothing) {
+  CallHarness call;
+  EXPECT_EQ(functionkey(0x3B00), 0);
+}
+
+}  // namespace

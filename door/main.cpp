@@ -1,0 +1,27 @@
+// ORVEK: the door program a BBS starts for one caller.
+//   ORVEK PCB|QBBS <drop file> YES|NO
+// The game directory is the working directory. Environment: ORVEK_COM1 ...
+// ORVEK_COM9 map a COM port to a serial device; ORVEK_CONSOLE names a terminal
+// device for the sysop's console in remote sessions.
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/startup.h"
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/signals.h"
+
+int main(int argc, char** argv) {
+  platform::install_signal_handlers();
+  platform::SystemClock clock;
+  devices.clock = &clock;
+  devices.open_stdio_line = platform::open_stdio_line;
+  devices.open_serial_line = platform::open_serial_line;
+  devices.run_shell = platform::run_and_wait;
+  devices.real_terminals = true;
+  devices.echo_to_stderr = true;
+  try {
+    door_main(argc, argv);
+  } catch (const CallEnded& ended) {
+    return ended.code;
+  }
+}

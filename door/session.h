@@ -1,0 +1,49 @@
+// The door's per-call state: the command line, the caller from the drop file, the
+// time limit and the line reader. One instance, reset in one statement
+// (`session = Session{}`) to start a clean call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Session {
+  // Command line.
+  std::string BBSTYPE;    // "PCB" or "QBBS"
+  std::string PATH;       // the drop file
+  std::string MULTITASK;  // "YES" or "NO"
+
+  // Local attributes chosen at start: plain text and the shell notice.
+  int16_t wht = 7;
+  int16_t hred = 12;
+
+  // The caller, from the drop file.
+  std::string username;     // key of the caller's character
+  std::string DisplayName;  // name on the status bar
+  std::string DisplayBaud;  // speed on the status bar, or "Local"
+  int16_t local = 0;        // 1: the sysop plays at the console, no line
+  int16_t color = 0;        // 1: the caller's terminal takes ANSI colour
+  char ComPort = '1';       // port digit from the drop file
+  std::string portsetup;    // port speed, then "N81" once the port is opened
+  std::string com_str = "COM1";
+  bool com0 = false;        // the QuickBBS port line was exactly "COM0"
+  int pcbnode = 0;          // PCBOARD.SYS node number
+  std::string pcblogon;     // PCBOARD.SYS logon time, five characters
+
+  // Time limit.
+  int16_t timeleft = 0;  // minutes left
+  int32_t endtime = 0;   // the moment the call ends, seconds since 1970
+
+  // Line reading.
+  char command_string[82] = {};  // the line last read, NUL-terminated
+  std::string extra;             // scratch line for messages with numbers
+  int16_t WhichKey = 0;          // last local key's character code, 0 for a function key
+  int16_t ChatModeOn = 0;
+  char previous_char = 0;  // the last character passed to DisplayChar
+
+  // Progress of the call.
+  bool port_open = false;        // the caller's line is open (remote sessions)
+  bool characters_loaded = false;  // charac.inf has been read: exits save it
+  bool exiting = false;          // an exit routine is running
+};
+
+extern Session session;

@@ -1,0 +1,123 @@
+#include "door/startup.h"
+
+#include "casino/lottery.h"
+#include "door/devices.h"
+#include "door/dropfiles.h"
+#include "door/exits.h"
+#include "door/input.h"
+#include "door/roster.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "door/world.h"
+#include "town/command.h"
+#include "town/userlog.h"
+
+namespace {
+
+constexpr const char* kUsage[] = {
+    "Either you enter too many paramters, or not enough to load\n\r",
+    "Tharnviks Door!\n\r",
+    "Usage is: C:>ORVEK BBSTYPE PATH/NAME MULTITASK[NO or YES]\r",
+    "Example:  C:>ORVEK PCB C:\\PCB\\PCBOARD.SYS NO\n\r",
+    "Example:  C:>ORVEK QBBS C:\\QUICKBBS\\DORINFO1.DEF YES\n\r",
+    "BBSTYPE:  Either PCB or QBBS (Must be in CAPS)\n\r",
+    "PATH/NAME:  This is your PATH plus your BBS Information:\n\r",
+    "            Your File Name should be something like:\n\r",
+    "            PCBOARD.SYS  [For PCBoard 14.x]\n\r",
+    "            DORINFO1.DEF [For QuickBBS 2.04]\n\r",
+    "MULTITASK:  Either Answer YES or NO [In CAPS].  If you are using\n\r",
+    "            some type of multitasker set this option to YES\n\r",
+    "            OtherWise set it to NO\n\r",
+    "NOTE:  Multitasking was tried only under DoubleDos\n\r",
+};
+
+// The local screen is always an 80 x 25 colour text screen.
+constexpr bool kColourTextMode = true;
+
+void check_argument_count(int argc) {
+  if (argc == 4) return;
+  for (const char* text : kUsage) print_stdout(text);
+  end_call(0);
+}
+
+void check_arguments(char** argv) {
+  session.BBSTYPE = argv[1];
+  session.PATH = argv[2];
+  session.MULTITASK = argv[3];
+  bool bbs_ok = session.BBSTYPE == "PCB" || session.BBSTYPE == "QBBS";
+  bool multitask_ok = session.MULTITASK == "YES" || session.MULTITASK == "NO";
+  if (!bbs_ok || !multitask_ok) {
+    devices.screen.clear_window();
+    local_write("Sysop, You aren't Configured Right for Loading the Door\n");
+    local_write("Please Type ORVEK.EXE by itself to see how this is done\n");
+    end_call(0);
+  }
+}
+
+void init_local_screen() {
+  session.wht = 7;
+  session.hred = kColourTextMode ? 12 : 15;
+  devices.screen.set_attribute(static_cast<uint8_t>(session.wht));
+}
+
+void welcome() {
+  devices.screen.clear_window();
+  pred("                               W  E  L  C  O  M  E\n\r");
+  pred("                                       T  O\n\r");
+  pred("                            T  H  A  R  N  V  I  K  S");
+  pmagenta("\n\r\n\r\n\r\n\r\n\r\n\r");
+  pmagenta("\n\r\n\r\n\r");
+  pmagenta("\n\r\n\r\n\r\n\r");
+  title();
+}
+
+void games_limit() {
+  character_rec& me = player();
+  if (me.timestoday <= world.cfg.gamesperday) return;
+  me.timestoday = world.cfg.gamesperday;
+  pgreen("Sorry, you have used up all of your games today\n\r");
+  pgreen("Please wait until your sysop runs his events...!\n\r");
+  local_write("\x1b[0m");
+  exitit();
+}
+
+void lottery_offer() {
+  pred("Do You Want To Play ");
+  pyellow("The Tharnviks Lottery ");
+  pred("(Y/[N]) : ");
+  getstring();
+  char& answer = session.command_string[0];
+  if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+  pwhite("\n\r");
+  if (answer == 'Y') lottery();
+}
+
+}  // namespace
+
+void door_main(int argc, char** argv) {
+  check_argument_count(argc);
+  init_local_screen();
+  check_arguments(argv);
+  devices.screen.clear_window();
+  loadconfigfile();
+  openall();
+  loadinfo();
+  comparenames();
+  testcarrier();
+  if (session.local == 1) {
+    if (kColourTextMode && session.color == 0) session.color = 1;
+    devices.screen.set_attribute(static_cast<uint8_t>(session.wht));
+  }
+  welcome();
+  if (world.notexists == 1) getname();
+  writeuserlog();
+  configuration();
+  writeconfigfile();
+  pwhite("\n\r\n\r");
+  games_limit();
+  lottery_offer();
+  menu();
+  player().currenthp = player().hitpoints;
+  player().dead = 'N';
+  command();
+}

@@ -1,0 +1,151 @@
+#include "door/sysop.h"
+
+#include <memory>
+#include <optional>
+
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/input.h"
+#include "door/roster.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "platform/shell.h"
+#include "platform/wait.h"
+
+namespace {
+
+struct SavedScreen {
+  platform::Screen::Snapshot snapshot;
+  platform::Window window;
+};
+
+std::unique_ptr<SavedScreen> saved_screen;
+bool saved_in_escape = false;
+
+// Writes `text` with `attribute` on the local screen.
+void bar_text(uint8_t attribute, const std::string& text) {
+  devices.screen.set_attribute(attribute);
+  local_write(text);
+}
+
+}  // namespace
+
+void DisplayBar() {
+  platform::Screen& screen = devices.screen;
+  bool pcb = session.BBSTYPE == "PCB";
+  screen.set_attribute(0x70);
+  screen.set_window({1, 24, 80, 25});
+  screen.clear_window();
+  local_write(std::string(160, ' '));
+  screen.move_cursor(1, 24);
+  bar_text(0x4E, pcb ? format("%-2d", session.pcbnode) : std::string("  "));
+  bar_text(0x70, format("(%s) - %-25s Tharnviks 3.2.9.4 ", session.DisplayBaud.c_str(),
+                        session.DisplayName.c_str()) +
+                     std::string(6, ' '));
+  local_write(pcb ? session.pcblogon : std::string(5, ' '));
+  local_write("  F5 = SHELL   F10 = CHAT                 Alt-X = Exit Door Immediately");
+  screen.set_attribute(static_cast<uint8_t>(session.wht));
+  screen.set_window({1, 1, 80, 23});
+  screen.clear_window();
+}
+
+void dosshell() {
+  pyellow("\n\rOne Moment While Sysop Shells to Dos....\n\r");
+  if (savescreen(1) == 0) {
+    pyellow("Not enough memory, Press ENTER to continue");
+    getstring();
+  } else {
+    platform::Screen& screen = devices.screen;
+    screen.clear_window();
+    uint8_t previous = screen.attribute();
+    screen.set_attribute(static_cast<uint8_t>(session.hred));
+    local_write("Type EXIT to return to Tharnviks.");
+    screen.set_attribute(previous);
+    flush_output();
+    if (devices.console) devices.console->suspend();
+    devices.run_shell(platform::shell_command());
+    if (devices.console) devices.console->resume();
+    savescreen(0);
+  }
+  savescreen(0);
+  pyellow("\n\rSysop is back from DOS\n\r");
+}
+
+int savescreen(int save) {
+  platform::Screen& screen = devices.screen;
+  if (save == 1) {
+    saved_in_escape = screen.in_escape();
+    screen.set_in_escape(false);
+    saved_screen = std::make_unique<SavedScreen>();
+    saved_screen->window = screen.window();
+    screen.set_window({1, 1, 80, 25});
+    saved_screen->snapshot = screen.save();
+    return 1;
+  }
+  screen.set_in_escape(saved_in_escape);
+  if (!saved_screen) return 0;
+  screen.restore(saved_screen->snapshot);
+  screen.set_window(saved_screen->window);
+  screen.move_cursor(saved_screen->snapshot.column, saved_screen->snapshot.row);
+  saved_screen.reset();
+  return 1;
+}
+
+void sysopchat() {
+  session.ChatModeOn = 1;
+  devices.screen.set_attribute(15);
+  local_write("\n\rESC or F10 to Exit Chat Mode..\n\r");
+  pgreen("\n\rSysop Breaking In To Chat... ");
+  if (devices.line) devices.line->discard_input();
+  while (session.ChatModeOn == 1) {
+    platform::Keyboard& keyboard = local_keyboard();
+    if (keyboard.key_waiting()) {
+      ChatMode2(keyboard.read_key());
+      continue;
+    }
+    int byte = remote() ? devices.line->receive() : -1;
+    if (byte <= 0) {
+      testcarrier();
+      platform::wait_for_input(devices.line.get(), keyboard);
+      continue;
+    }
+    if (byte == '\n' || byte == '\r') {
+      pwhite("\n\r");
+    } else {
+      char ch = static_cast<char>(byte);
+      devices.line->send(std::string_view(&ch, 1));
+      local_write(std::string_view(&ch, 1));
+    }
+    testcarrier();
+    devices.line->discard_input();
+  }
+  DisplayLine("\n\rEnding Chat Mode...\n\r");
+}
+
+void ChatMode2(int key) {
+  int code = key & 0xFF;
+  if (code == 0) {
+    fkey2(key);
+  } else if (code == 27) {
+    session.ChatModeOn = 0;
+  } else if (code == '\r' || code == '\n') {
+    pwhite("\n\r");
+  } else {
+    char ch = static_cast<char>(code);
+    local_write(std::string_view(&ch, 1));
+    if (remote()) devices.line->send(std::string_view(&ch, 1));
+  }
+}
+
+void fkey2(int key) {
+  if (key == platform::kKeyF10) {
+    endchat();
+  } else if (key == platform::kKeyF5) {
+    dosshell();
+  } else if (key == platform::kKeyAltX) {
+    writeinfo();
+    returntobbs();
+  }
+}
+
+void endchat() { session.ChatModeOn = 0; }

@@ -1,0 +1,110 @@
+#include "door/terminal.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/session.h"
+#include "door/world.h"
+#include "platform/signals.h"
+
+namespace {
+
+// Sets the local attribute and sends the caller's colour sequence when the caller
+// takes colour, then sends the text.
+void colour_print(uint8_t attribute, std::string_view sequence, std::string_view text) {
+  if (session.color == 1) {
+    devices.screen.set_attribute(attribute);
+    if (remote()) change_remote_color(sequence);
+  }
+  if (remote()) {
+    DisplayLine(text);
+  } else {
+    local_write(text);
+  }
+}
+
+}  // namespace
+
+void pred(std::string_view text) { colour_print(4, "\x1b[31m", text); }
+void pblue(std::string_view text) { colour_print(2, "\x1b[35m", text); }
+void pmagenta(std::string_view text) { colour_print(5, "\x1b[36m", text); }
+void pyellow(std::string_view text) { colour_print(14, "\x1b[33m", text); }
+void pwhite(std::string_view text) { colour_print(15, "\x1b[37m", text); }
+void pgreen(std::string_view text) { colour_print(11, "\x1b[32m", text); }
+
+void DisplayLine(std::string_view text) {
+  local_write(text);
+  if (!remote()) return;
+  testcarrier();
+  devices.line->send(text);
+}
+
+void change_remote_color(std::string_view sequence) {
+  if (remote() && devices.line->carrier()) devices.line->send(sequence);
+}
+
+void DisplayChar(char ch) {
+  if (remote()) {
+    if (ch == '\r' || ch == '\n') {
+      if (ch != session.previous_char) devices.line->send("\r\n");
+    } else {
+      devices.line->send(std::string_view(&ch, 1));
+    }
+    session.previous_char = ch;
+  }
+  // A screen file's line end starts a new line on the local screen too.
+  local_write(ch == '\n' ? std::string_view("\r\n") : std::string_view(&ch, 1));
+}
+
+void testcarrier() {
+  if (session.exiting) return;
+  if (platform::terminate_received()) returntobbs();
+  bool gone = platform::hangup_received() || (remote() && !devices.line->carrier());
+  if (!gone) return;
+  local_write("Carrier Lost...Updating Gremlins....");
+  player().gremlinmark = 1;
+  returntobbs();
+}
+
+void local_write(std::string_view text) {
+  devices.screen.write(text);
+  if (devices.console) devices.console->echo(text);
+  if (devices.echo_to_stderr) {
+    ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+    (void)ignored;
+  }
+}
+
+void print_stdout(std::string_view text) {
+  if (devices.line) devices.line->flush();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string out(length > 0 ? length : 0, '\0');
+  if (length > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+  va_end(args);
+  return out;
+}
+
+void flush_output() {
+  if (devices.line) devices.line->flush();
+  if (devices.console) devices.console->refresh();
+}
+
+void pause_seconds(int seconds) {
+  flush_output();
+  devices.clock->sleep(seconds);
+}

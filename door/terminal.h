@@ -1,0 +1,44 @@
+// Talking to the caller and the local screen. The six colour print functions send
+// a text to the caller (with its colour sequence when the caller takes colour) and
+// mirror it on the local screen; in a local session, or before the port is open,
+// they write to the local screen only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+void pred(std::string_view text);
+void pblue(std::string_view text);
+void pmagenta(std::string_view text);
+void pyellow(std::string_view text);
+void pwhite(std::string_view text);
+void pgreen(std::string_view text);
+
+// Sends a text without a colour change (also to the local screen).
+void DisplayLine(std::string_view text);
+
+// Sends a colour sequence to the caller only.
+void change_remote_color(std::string_view sequence);
+
+// Sends one character of a screen file: a CR or LF goes to the caller as CR LF,
+// and a line end that repeats the previous one is not sent again.
+void DisplayChar(char ch);
+
+// Ends the call through returntobbs when the caller is gone (setting the gremlin
+// mark) or when the door has been told to stop.
+void testcarrier();
+
+// Writes text on the local screen only, through its ANSI interpreter.
+void local_write(std::string_view text);
+
+// Writes text to the process's standard output (after the caller's pending output).
+void print_stdout(std::string_view text);
+
+// Returns the printf-style formatting of the arguments, whatever its length.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes pending output to the caller and brings the sysop's console up to date.
+void flush_output();
+
+// Flushes, then waits `seconds` seconds on the clock.
+void pause_seconds(int seconds);

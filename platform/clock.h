@@ -1,0 +1,46 @@
+// The clock: wall-clock seconds, local date and time, and sleeping. Everything in
+// the game that reads the time or waits goes through one Clock, so tests can run a
+// whole call on a fake clock whose sleeps cost nothing.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Returns seconds since 1970-01-01 00:00 UTC.
+  virtual int64_t now() = 0;
+  // Returns the local calendar time of `seconds` (seconds since 1970).
+  virtual std::tm local_time(int64_t seconds) = 0;
+  // Waits `seconds` seconds.
+  virtual void sleep(int seconds) = 0;
+};
+
+// The machine's clock and time zone. Its sleep ends early when SIGHUP or SIGTERM
+// arrives, so a caller hanging up is noticed at once.
+class SystemClock : public Clock {
+ public:
+  int64_t now() override;
+  std::tm local_time(int64_t seconds) override;
+  void sleep(int seconds) override;
+};
+
+// A clock for tests: starts at `start`, moves only when told or when slept on,
+// and gives calendar times in UTC so results do not depend on the machine.
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(int64_t start) : now_(start) {}
+  int64_t now() override { return now_; }
+  std::tm local_time(int64_t seconds) override;
+  void sleep(int seconds) override { now_ += seconds; }
+  void advance(int64_t seconds) { now_ += seconds; }
+  void set(int64_t seconds) { now_ = seconds; }
+
+ private:
+  int64_t now_;
+};
+
+}  // namespace platform

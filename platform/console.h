@@ -1,0 +1,50 @@
+// Showing the local Screen on a real terminal and reading that terminal's keys.
+// The ncurses console draws CP437 as Unicode and recognises F5, F10 and Alt-X from
+// the terminal's own key sequences; when ncurses cannot drive the terminal (TERM
+// unset, dumb or unknown) a plain console writes the text as it comes. Neither
+// uses an alternate screen: what was shown last stays readable after the end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Brings the terminal up to date with the screen model.
+  virtual void refresh() = 0;
+  // Keys typed on this terminal.
+  virtual Keyboard& keyboard() = 0;
+  // Text written to the screen model, for consoles that show the stream as it
+  // comes instead of the model (the plain console). Others ignore it.
+  virtual void echo(std::string_view bytes) { (void)bytes; }
+  // Gives the terminal back in its own settings (for a shell) and takes it again.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  // Draws the last state, restores the terminal and releases it. Safe to call twice.
+  virtual void close() = 0;
+};
+
+// Opens a console on the terminal at `in_fd`/`out_fd` showing `screen`: ncurses
+// when the terminal can be driven, else the plain console. Returns null when
+// `in_fd` is not a terminal.
+std::unique_ptr<Console> open_console(Screen& screen, int in_fd, int out_fd);
+
+// Opens a console on the terminal device at `path` (a sysop console for a remote
+// session). Returns null when it cannot be opened.
+std::unique_ptr<Console> open_console_device(Screen& screen, const std::string& path);
+
+// The CP437 character `ch` as a UTF-8 text.
+std::string cp437_to_utf8(uint8_t ch);
+// The CP437 character `ch` as a Unicode code point.
+char32_t cp437_to_unicode(uint8_t ch);
+// An ASCII character that looks like the CP437 character `ch`, for terminals
+// that cannot show Unicode.
+char cp437_to_ascii(uint8_t ch);
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "data/test_support.h"
+
+namespace platform {
+namespace {
+
+using test_support::GameDir;
+using test_support::read_raw;
+using test_support::write_raw;
+
+// Entries of the working directory, so a test can see stray temporary files.
+std::vector<std::string> entries() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fail_writes_after_for_testing(-1); }
+  GameDir dir;
+};
+
+TEST_F(FilesTest, ResolveFindsAnExistingNameWhateverItsCase) {
+  write_raw("CHARAC.INF", "x");
+  EXPECT_EQ(resolve_path("charac.inf"), "CHARAC.INF");
+  EXPECT_EQ(resolve_path("Charac.Inf"), "CHARAC.INF");
+  EXPECT_EQ(resolve_path("./charac.inf"), "./CHARAC.INF");
+}
+
+TEST_F(FilesTest, ResolveKeepsTheProgramsSpellingForANewFile) {
+  EXPECT_EQ(resolve_path("charac.inf"), "charac.inf");
+  EXPECT_EQ(resolve_path("missing/charac.inf"), "missing/charac.inf");
+}
+
+TEST_F(FilesTest, ResolvePrefersAnExactMatchThenTheFirstInByteOrder) {
+  write_raw("Vote.rec", "1");
+  write_raw("VOTE.REC", "2");
+  EXPECT_EQ(resolve_path("Vote.rec"), "Vote.rec");
+  EXPECT_EQ(resolve_path("vote.rec"), "VOTE.REC");
+}
+
+TEST_F(FilesTest, ResolveMatchesDirectoriesCaseBlind) {
+  std::filesystem::create_directory("Bull");
+  write_raw("Bull/RANK.ASC", "r");
+  EXPECT_EQ(resolve_path("BULL/rank.asc"), "Bull/RANK.ASC");
+  EXPECT_EQ(resolve_path("bull/new.asc"), "Bull/new.asc");
+  std::string absolute = (dir.path() / "bull" / "rank.asc").string();
+  EXPECT_EQ(resolve_path(absolute), (dir.path() / "Bull" / "RANK.ASC").string());
+}
+
+TEST_F(FilesTest, ReadFileFindsTheFileCaseBlind) {
+  write_raw("BANK.INF", std::string("a\0b", 3));
+  std::string out;
+  ASSERT_TRUE(read_file("bank.inf", out));
+  EXPECT_EQ(out, std::string("a\0b", 3));
+}
+
+TEST_F(FilesTest, ReadFileFailsOnAMissingFileOrADirectoryAndKeepsOut) {
+  std::filesystem::create_directory("charac.inf");
+  std::string out = "unchanged";
+  EXPECT_FALSE(read_file("nothere", out));
+  EXPECT_FALSE(read_file("charac.inf", out));
+  EXPECT_EQ(out, "unchanged");
+}
+
+TEST_F(FilesTest, ReadFileRangeStopsAtTheEndOfTheFile) {
+  write_raw("f", "0123456789");
+  struct Case {
+    uint64_t offset;
+    size_t count;
+    std::string expected;
+  } cases[] = {
+      {0, 4, "0123"}, {8, 4, "89"}, {10, 4, ""}, {50, 4, ""}, {3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "junk";
+    ASSERT_TRUE(read_file_range("F", c.offset, c.count, out)) << c.offset;
+    EXPECT_EQ(out, c.expected) << c.offset << "," << c.count;
+  }
+}
+
+TEST_F(FilesTest, ReplaceFileWritesTheBytesAndLeavesNoTemporaryFile) {
+  write_raw("charac.inf", "old and longer contents");
+  ASSERT_TRUE(replace_file("charac.inf", std::string("new\0", 4)));
+  EXPECT_EQ(read_raw("charac.inf"), std::string("new\0", 4));
+  EXPECT_EQ(entries(), std::vector<std::string>{"charac.inf"});
+}
+
+TEST_F(FilesTest, ReplaceFileKeepsTheExistingSpellingAndMode) {
+  write_raw("CHARAC.INF", "old");
+  chmod("CHARAC.INF", 0640);
+  ASSERT_TRUE(replace_file("charac.inf", "new"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"CHARAC.INF"});
+  EXPECT_EQ(read_raw("CHARAC.INF"), "new");
+  struct stat st;
+  ASSERT_EQ(stat("CHARAC.INF", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, ReplaceFileCreatesANewFileWithTheGivenName) {
+  ASSERT_TRUE(replace_file("vote.rec", std::string(10, '\0')));
+  EXPECT_EQ(read_raw("vote.rec"), std::string(10, '\0'));
+}
+
+TEST_F(FilesTest, AFailedReplaceLeavesTheOldFileIntact) {
+  const std::string old(7640, 'A');
+  write_raw("charac.inf", old);
+  for (long budget : {0L, 1L, 4096L, 7639L}) {
+    fail_writes_after_for_testing(budget);
+    EXPECT_FALSE(replace_file("charac.inf", std::string(7640, 'B'))) << budget;
+    fail_writes_after_for_testing(-1);
+    EXPECT_EQ(read_raw("charac.inf"), old) << budget;
+    EXPECT_EQ(entries(), std::vector<std::string>{"charac.inf"}) << budget;
+  }
+}
+
+TEST_F(FilesTest, TheWriteBudgetSpansSeveralWritesUntilTurnedOff) {
+  fail_writes_after_for_testing(5);
+  EXPECT_TRUE(replace_file("a", "abc"));
+  EXPECT_FALSE(replace_file("b", "abc"));
+  EXPECT_FALSE(test_support::file_exists("b"));
+  fail_writes_after_for_testing(-1);
+  EXPECT_TRUE(replace_file("b", "abc"));
+  EXPECT_EQ(read_raw("b"), "abc");
+}
+
+TEST_F(FilesTest, ReplaceFailsInAMissingDirectory) {
+  EXPECT_FALSE(replace_file("nodir/rank.asc", "x"));
+}
+
+TEST_F(FilesTest, AppendFileCreatesAndExtendsCaseBlind) {
+  ASSERT_TRUE(append_file("userlog.asc", "one\r\n"));
+  ASSERT_TRUE(append_file("USERLOG.ASC", "two\r\n"));
+  EXPECT_EQ(read_raw("userlog.asc"), "one\r\ntwo\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"userlog.asc"});
+}
+
+TEST_F(FilesTest, AFailedAppendStopsAtTheBudget) {
+  write_raw("log", "start ");
+  fail_writes_after_for_testing(3);
+  EXPECT_FALSE(append_file("log", "abcdef"));
+  EXPECT_EQ(read_raw("log"), "start abc");
+}
+
+TEST(DosText, WritingTurnsEveryLineFeedIntoCrLf) {
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a\nb\n", "a\r\nb\r\n"},
+      {"\n\n\n", "\r\n\r\n\r\n"},
+      {"caller\n\r", "caller\r\n\r"},
+      {"\x1b[31mhead\n", "\x1b[31mhead\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_dos_text(c.text), c.expected) << c.text;
+}
+
+TEST(DosText, ReadingDropsTheCrOfCrLfAndStopsAtCtrlZ) {
+  struct Case {
+    std::string bytes, expected;
+  } cases[] = {
+      {"", ""},
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"unix\nlines\n", "unix\nlines\n"},
+      {"lone\rcr\r", "lone\rcr\r"},
+      {"\r\r\n", "\r\n"},
+      {"text\x1agarbage\r\n", "text"},
+      {"\x1a", ""},
+      {std::string("nul\0in\r\n", 8), std::string("nul\0in\n", 7)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(from_dos_text(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(DosText, ReadingUndoesWriting) {
+  std::string text = "line one\nline two\n\nlast";
+  EXPECT_EQ(from_dos_text(to_dos_text(text)), text);
+}
+
+}  // namespace
+}  // namespace platform

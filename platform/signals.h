@@ -1,0 +1,23 @@
+// Signals of a door process. SIGHUP means the caller is gone; SIGTERM asks the door
+// to save and leave; SIGPIPE is ignored (a failed write is noticed as a lost
+// carrier instead). Handlers only set flags and wake wait_for_input().
+#pragma once
+
+namespace platform {
+
+void install_signal_handlers();
+
+// True once SIGHUP has arrived.
+bool hangup_received();
+
+// True once SIGTERM has arrived.
+bool terminate_received();
+
+// Descriptor that becomes readable when a signal arrives (for poll), -1 before
+// install_signal_handlers().
+int signal_fd();
+
+// Clears both flags (tests).
+void reset_signals_for_testing();
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+// The caller's line on file descriptors: standard input and output as a BBS hands
+// them to a native door, or any other pair (a serial device, a test's socket).
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/line.h"
+#include "platform/signals.h"
+
+namespace platform {
+namespace {
+
+// The settings of the first terminal put in raw mode, kept where an exit path can
+// reach them without the line object.
+struct SavedTerminal {
+  volatile sig_atomic_t active = 0;
+  int fd = -1;
+  termios settings{};
+};
+SavedTerminal saved_terminal;
+bool restore_registered = false;
+
+// Applies `settings` to `fd` now. SIGTTOU is held so that a door in a background
+// process group is not stopped for changing its terminal. Async-signal-safe.
+bool set_terminal(int fd, const termios& settings) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &block, &old);
+  int result = tcsetattr(fd, TCSANOW, &settings);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return result == 0;
+}
+
+// Remembers `settings` of `fd` for restore_line_settings() unless another
+// terminal is already remembered. Returns true when they were taken.
+bool remember_terminal(int fd, const termios& settings) {
+  if (saved_terminal.active) return false;
+  saved_terminal.fd = fd;
+  saved_terminal.settings = settings;
+  saved_terminal.active = 1;
+  if (!restore_registered) {
+    restore_registered = true;
+    std::atexit(restore_line_settings);
+  }
+  return true;
+}
+
+constexpr short kHangUpEvents = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
+constexpr size_t kReadChunk = 4096;
+
+class FdLine : public Line {
+ public:
+  FdLine(int in_fd, int out_fd, const FdLineOptions& options)
+      : in_fd_(in_fd), out_fd_(out_fd), options_(options) {
+    if (options_.raw_mode) enter_raw_mode();
+  }
+  ~FdLine() override { close(); }
+
+  void send(std::string_view bytes) override {
+    if (!closed_ && !lost_) out_.append(bytes);
+  }
+
+  bool flush() override {
+    if (closed_ || lost_ || hangup_received()) {
+      lose_carrier();
+      return false;
+    }
+    if (!write_all()) {
+      lose_carrier();
+      return false;
+    }
+    out_.clear();
+    return true;
+  }
+
+  int receive() override {
+    if (!buffered()) fill();
+    if (!buffered()) return -1;
+    return static_cast<unsigned char>(in_[in_pos_++]);
+  }
+
+  bool input_waiting() override {
+    if (!buffered()) fill();
+    return buffered();
+  }
+
+  void discard_input() override {
+    in_.clear();
+    in_pos_ = 0;
+    if (closed_ || lost_) return;
+    if (isatty(in_fd_)) tcflush(in_fd_, TCIFLUSH);
+    while (fill()) {
+      in_.clear();
+      in_pos_ = 0;
+    }
+  }
+
+  bool carrier() override {
+    if (closed_ || lost_) return false;
+    if (hangup_received() || device_hung_up() || (options_.carrier_detect && !dcd_high())) {
+      lose_carrier();
+    }
+    return !lost_;
+  }
+
+  int input_fd() const override { return closed_ ? -1 : in_fd_; }
+
+  void close() override {
+    if (closed_) return;
+    flush();
+    leave_raw_mode();
+    if (options_.close_fds) {
+      ::close(in_fd_);
+      if (out_fd_ != in_fd_) ::close(out_fd_);
+    }
+    closed_ = true;
+    lost_ = true;
+  }
+
+ private:
+  bool buffered() const { return in_pos_ < in_.size(); }
+
+  void lose_carrier() {
+    lost_ = true;
+    out_.clear();
+  }
+
+  // Reads what the device has ready without blocking. Returns true when bytes
+  // arrived; end of file, a read error or a hang-up drop the carrier.
+  bool fill() {
+    if (closed_ || lost_) return false;
+    pollfd p{in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if (!(p.revents & POLLIN)) {
+      if (p.revents & kHangUpEvents) lose_carrier();
+      return false;
+    }
+    if (in_pos_ == in_.size()) {
+      in_.clear();
+      in_pos_ = 0;
+    }
+    size_t old_size = in_.size();
+    in_.resize(old_size + kReadChunk);
+    ssize_t n = read(in_fd_, in_.data() + old_size, kReadChunk);
+    int read_error = errno;
+    in_.resize(old_size + (n > 0 ? n : 0));
+    if (n > 0) return true;
+    bool retry = n < 0 && (read_error == EINTR || read_error == EAGAIN || read_error == EWOULDBLOCK);
+    if (!retry) lose_carrier();
+    return false;
+  }
+
+  // Returns true when poll reports the input side hung up or in error.
+  bool device_hung_up() const {
+    pollfd p{in_fd_, POLLRDHUP, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & kHangUpEvents);
+  }
+
+  // Returns false only when the modem reports DCD low; a device without modem
+  // lines counts as high.
+  bool dcd_high() const {
+    int bits = 0;
+    if (ioctl(in_fd_, TIOCMGET, &bits) != 0) return errno != EIO;
+    return bits & TIOCM_CD;
+  }
+
+  // Writes all of out_, looping on partial writes. Returns false when the device
+  // fails or SIGHUP interrupts.
+  bool write_all() {
+    size_t done = 0;
+    while (done < out_.size()) {
+      ssize_t n = write(out_fd_, out_.data() + done, out_.size() - done);
+      if (n > 0) {
+        done += n;
+      } else if (n < 0 && errno == EINTR) {
+        if (hangup_received()) return false;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!wait_writable()) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Blocks until out_fd_ takes more bytes. Returns false on hang-up or error.
+  bool wait_writable() const {
+    for (;;) {
+      pollfd p{out_fd_, POLLOUT, 0};
+      int r = poll(&p, 1, -1);
+      if (r < 0 && errno == EINTR) {
+        if (hangup_received()) return false;
+        continue;
+      }
+      if (r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+      if (p.revents & POLLOUT) return true;
+    }
+  }
+
+  void enter_raw_mode() {
+    if (!isatty(in_fd_) || tcgetattr(in_fd_, &saved_) != 0) return;
+    termios raw = saved_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (!set_terminal(in_fd_, raw)) return;
+    raw_ = true;
+    remembered_ = remember_terminal(in_fd_, saved_);
+  }
+
+  void leave_raw_mode() {
+    if (!raw_) return;
+    if (remembered_) saved_terminal.active = 0;
+    set_terminal(in_fd_, saved_);
+    raw_ = false;
+  }
+
+  int in_fd_;
+  int out_fd_;
+  FdLineOptions options_;
+  std::string in_;  // read from the device, taken from in_pos_ on
+  size_t in_pos_ = 0;
+  std::string out_;  // sent and not yet flushed
+  bool lost_ = false;
+  bool closed_ = false;
+  bool raw_ = false;         // the terminal is in raw mode; saved_ holds its settings
+  bool remembered_ = false;  // saved_ is also in saved_terminal
+  termios saved_{};
+};
+
+}  // namespace
+
+void restore_line_settings() {
+  if (!saved_terminal.active) return;
+  saved_terminal.active = 0;
+  set_terminal(saved_terminal.fd, saved_terminal.settings);
+}
+
+std::unique_ptr<Line> open_fd_line(int in_fd, int out_fd, const FdLineOptions& options) {
+  return std::make_unique<FdLine>(in_fd, out_fd, options);
+}
+
+std::unique_ptr<Line> open_stdio_line() {
+  return open_fd_line(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// One wait for the caller or the sysop.
+
+#include "platform/wait.h"
+
+#include <errno.h>
+#include <poll.h>
+
+#include "platform/signals.h"
+
+namespace platform {
+namespace {
+
+// Returns true when the door has something to act on without waiting.
+bool ready(Line* line, Keyboard& keyboard) {
+  if (hangup_received() || terminate_received()) return true;
+  if (line != nullptr && (line->input_waiting() || !line->carrier())) return true;
+  return keyboard.key_waiting();
+}
+
+// Lets the in-memory devices release their next scripted input. Returns true when
+// one did.
+bool feed_scripts(Line* line, Keyboard& keyboard) {
+  bool fed = false;
+  if (keyboard.input_fd() < 0) fed = keyboard.feed_next();
+  if (line != nullptr && line->input_fd() < 0) fed = line->feed_next() || fed;
+  return fed;
+}
+
+// Blocks in poll() on the descriptors that are not negative.
+void poll_until_ready(int line_fd, int keyboard_fd) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  for (int fd : {line_fd, keyboard_fd, signal_fd()}) {
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+  }
+  poll(fds, count, -1);  // EINTR and errors return too: the caller looks again
+}
+
+}  // namespace
+
+void wait_for_input(Line* line, Keyboard& keyboard) {
+  if (line != nullptr) line->flush();
+  if (ready(line, keyboard)) return;
+  if (feed_scripts(line, keyboard) || ready(line, keyboard)) return;
+  int line_fd = line != nullptr ? line->input_fd() : -1;
+  int keyboard_fd = keyboard.input_fd();
+  if (line_fd >= 0 || keyboard_fd >= 0) {
+    poll_until_ready(line_fd, keyboard_fd);
+    return;
+  }
+  throw ScriptExhausted();
+}
+
+}  // namespace platform

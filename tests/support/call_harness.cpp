@@ -1,0 +1,141 @@
+#include "tests/support/call_harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "data/character_reset.h"
+#include "data/gamefiles.h"
+#include "door/devices.h"
+#include "door/exits.h"
+#include "door/roster.h"
+#include "door/session.h"
+#include "door/world.h"
+#include "platform/signals.h"
+
+CallHarness::CallHarness() {
+  char tmpl[] = "/tmp/orvek-call-XXXXXX";
+  dir_ = mkdtemp(tmpl);
+  old_cwd_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  session = Session{};
+  world = World{};
+  jouststoday = 0;
+  devices.line.reset();
+  devices.console.reset();
+  devices.screen = platform::Screen();
+  devices.clock = &clock;
+  devices.keyboard = &keyboard;
+  devices.real_terminals = false;
+  devices.echo_to_stderr = false;
+  devices.open_stdio_line = [this] {
+    auto line = std::make_unique<platform::MemoryLine>();
+    caller = line.get();
+    return std::unique_ptr<platform::Line>(std::move(line));
+  };
+  devices.open_serial_line = [](const std::string&, long, int& error) {
+    error = 2;
+    return std::unique_ptr<platform::Line>();
+  };
+  devices.run_shell = [](const std::string&) { return 0; };
+  platform::reset_signals_for_testing();
+  cfg.gamesperday = 3;
+  cfg.joustspercall = 3;
+  cfg.fightspercall = 20;
+  cfg.slotlevel = 3;
+  cfg.casinolevel = 5;
+  set_text(cfg.rankingsname, "rankings");
+}
+
+CallHarness::~CallHarness() {
+  devices.line.reset();
+  devices.keyboard = nullptr;
+  std::filesystem::current_path(old_cwd_);
+  std::filesystem::remove_all(dir_);
+}
+
+void CallHarness::remote(bool color) {
+  session.local = 0;
+  session.color = color ? 1 : 0;
+  devices.line = devices.open_stdio_line();
+  session.port_open = true;
+}
+
+void CallHarness::local(bool color) {
+  session.local = 1;
+  session.color = color ? 1 : 0;
+  devices.line.reset();
+}
+
+void CallHarness::new_game() {
+  character_rec table[kSlots];
+  for (int i = 0; i < kSlots; ++i) table[i] = new_game_character("Slot");
+  double bank[kSlots];
+  for (double& b : bank) b = kStartingBankBalance;
+  config_rec config{};
+  config.rerolldays = kStartingRerollDays;
+  set_text(config.lastcharacter, "Nobody");
+  save_characters(table);
+  save_bank(bank);
+  save_config(config);
+  save_cfg(cfg);
+  load_characters(world.character);
+  load_bank(world.bankmoney);
+  load_config(world.config);
+  load_cfg(world.cfg);
+  session.characters_loaded = true;
+}
+
+void CallHarness::login(const std::string& username) {
+  session.username = username;
+  comparenames();
+}
+
+int CallHarness::run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const CallEnded& ended) {
+    return ended.code;
+  }
+  return -1;
+}
+
+std::string CallHarness::output() {
+  if (!caller) return "";
+  if (devices.line) devices.line->flush();
+  return caller->output();
+}
+
+void CallHarness::clear_output() {
+  if (devices.line) devices.line->flush();
+  if (caller) caller->clear_output();
+}
+
+std::string CallHarness::file(const std::string& name) const {
+  std::ifstream in(dir_ + "/" + name, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void CallHarness::write_file(const std::string& name, const std::string& bytes) const {
+  std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string plain(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+      continue;
+    }
+    out += bytes[i];
+  }
+  return out;
+}

@@ -1,0 +1,58 @@
+// Runs door code in memory: a scripted caller on a MemoryLine, a scripted local
+// keyboard, a headless local screen, a fake clock and a temporary game directory
+// that is the working directory while the harness lives.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/records.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+
+class CallHarness {
+ public:
+  // 1990-01-08 21:05:09 UTC, a Monday.
+  static constexpr int64_t kStart = 631832709;
+
+  CallHarness();
+  ~CallHarness();
+  CallHarness(const CallHarness&) = delete;
+  CallHarness& operator=(const CallHarness&) = delete;
+
+  // Makes the session remote, its line open on the scripted caller.
+  void remote(bool color);
+  // Makes the session local (the sysop at the scripted keyboard).
+  void local(bool color);
+
+  // Writes a new game's files and a configuration into the game directory, and
+  // loads them as the door does at start-up.
+  void new_game();
+  // Loads the game files and logs `username` in as the door's start-up does.
+  void login(const std::string& username);
+
+  // Runs `body`; returns the exit code when the call ended, -1 when it returned.
+  int run(const std::function<void()>& body);
+
+  // What the caller has received so far (flushed first).
+  std::string output();
+  void clear_output();
+
+  // A file of the game directory, or "" when missing.
+  std::string file(const std::string& name) const;
+  void write_file(const std::string& name, const std::string& bytes) const;
+  std::string dir() const { return dir_; }
+
+  platform::MemoryLine* caller = nullptr;  // owned by the door's devices
+  platform::MemoryKeyboard keyboard;
+  platform::FakeClock clock{kStart};
+  cfg_rec cfg{};
+
+ private:
+  std::string dir_;
+  std::string old_cwd_;
+};
+
+// Strips ANSI escape sequences.
+std::string plain(const std::string& bytes);

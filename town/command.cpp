@@ -1,0 +1,87 @@
+#include "town/command.h"
+
+#include "casino/lottery.h"
+#include "door/exits.h"
+#include "door/input.h"
+#include "door/roster.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "door/timelimit.h"
+#include "town/levels.h"
+#include "town/paged_display.h"
+#include "town/status.h"
+#include "town/userlog.h"
+
+namespace {
+
+struct TownCommand {
+  char key;
+  const char* before;  // printed in white first
+  void (*run)();
+};
+
+void nothing() {}
+
+// The town's commands. Places that are not built yet have no entry and fall to
+// "Unknow command".
+constexpr TownCommand kCommands[] = {
+    {'C', "", nothing},
+    {'H', "\n\r", documentation},
+    {'L', "\n\r", ladder},
+    {'M', "\n\r", members},
+    {'P', "\n\r", printtotal},
+    {'R', "\n\r", rerollchar},
+    {'Y', "\n\r", yourstats},
+    {'Z', "\n\r", userlog},
+    {'%', "\n\r", currenttime},
+    {'?', "\n\r", menu},
+};
+
+void prompt() {
+  pyellow("\n\r[");
+  session.extra = format("%d", session.timeleft);
+  pwhite(session.extra);
+  pyellow("]");
+  pred(" Cross Roads [");
+  pwhite("H - Help ");
+  pgreen("? - Menu");
+  pred("] --> ");
+}
+
+}  // namespace
+
+bool run_town_command(char key) {
+  if (key == 'A') enableadventure();
+  if (key == '*') {
+    pwhite("\n\r");
+    return false;
+  }
+  for (const TownCommand& c : kCommands) {
+    if (c.key != key) continue;
+    if (*c.before) pwhite(c.before);
+    c.run();
+    return true;
+  }
+  pred("\n\rUnknow command\n\r");
+  return true;
+}
+
+void command() {
+  bool playing = true;
+  while (playing) {
+    checkfornextlevel();
+    calctimeleft();
+    prompt();
+    getstring();
+    char key = session.command_string[0];
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    playing = run_town_command(key);
+  }
+  writeinfo();
+  exitit();
+}
+
+void menu() {
+  pwhite("\n\r");
+  show_text_file(session.color == 1 ? "orvekm.ans" : "orvekm.asc");
+}

@@ -1,0 +1,12 @@
+// The town: the command loop at the Cross Roads prompt, and its menu screen.
+#pragma once
+
+// Runs the town until the call ends; never returns.
+[[noreturn]] void command();
+
+// Sends the town menu screen (orvekm.ans for colour callers, else orvekm.asc).
+void menu();
+
+// Runs the town command named by `key` (already upper case). Returns false for
+// the quit command "*".
+bool run_town_command(char key);

@@ -1,0 +1,16 @@
+// The user log (who entered the game today) and the game's documentation.
+#pragma once
+
+#include <string>
+
+// Appends the caller's character to userlog.asc and userlog.ans.
+void writeuserlog();
+
+// Town command "Z": shows the user log.
+void userlog();
+
+// Town command "H": shows tharnvik.doc.
+void documentation();
+
+// Returns `text` preceded by the spaces that centre it on an 80-column line.
+std::string centred(const std::string& text);

@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "utils/dailymaint/dailymaint.h"
+
+int main() { return run_dailymaint(std::cout); }

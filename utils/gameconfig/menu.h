@@ -1,0 +1,19 @@
+// The interactive menu: the settings numbered, a new value typed for one of them,
+// then save or quit.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "utils/gameconfig/gamedir.h"
+
+namespace gameconfig {
+
+// Runs the menu on `in` and `out`, starting from `stored`; refusals go to `err`.
+// "S" writes the files whose settings were changed and ends; "Q" or the end of
+// the input ends without writing. Returns the exit code: 0, or 1 when a file
+// could not be written.
+int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace gameconfig

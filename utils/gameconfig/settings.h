@@ -1,0 +1,60 @@
+// The sysop's settings: every meaningful field of tharnvik.cfg plus the maximum
+// roulette bet of THARNVIK.GBL, described by one table that the command line, the
+// interactive menu and --show all work from.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/records.h"
+
+namespace gameconfig {
+
+// What the two files hold.
+struct Settings {
+  cfg_rec cfg;
+  float maxbet;  // <= 0: no maximum
+};
+
+// The settings of a new installation.
+Settings default_settings();
+
+enum class FieldKind { number, text, bet };
+
+enum class FieldFile { cfg, gamble };
+
+// One setting. Numbers and texts live in cfg_rec at `offset`; a text field is
+// `width` bytes (so it holds at most width - 1 characters).
+struct Field {
+  const char* option;   // command-line name, used as --option
+  const char* meaning;  // one line for the usage text
+  const char* label;    // what the menu calls it
+  FieldKind kind;
+  size_t offset;
+  size_t width;
+};
+
+// Every setting, in the order of the menu and of --show.
+std::span<const Field> fields();
+
+// The file that holds the field.
+FieldFile file_of(const Field& field);
+
+// Returns the field named `option` (without the leading "--"), or null.
+const Field* find_field(std::string_view option);
+
+// Returns the field's value as --show prints it: texts in double quotes, numbers
+// in decimal, the bet in its shortest exact form.
+std::string show_value(const Settings& settings, const Field& field);
+
+// Sets the field from `text`. Returns false, leaving `settings` unchanged and
+// putting the reason in `error`, when the value does not fit the field: a text
+// longer than width - 1 or holding a control character; a number that is not a
+// whole decimal number from -32768 to 32767; a bet that is not a finite decimal
+// number within the range of a 4-byte float.
+bool set_field(Settings& settings, const Field& field, std::string_view text,
+               std::string& error);
+
+}  // namespace gameconfig
