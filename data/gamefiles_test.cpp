@@ -66,20 +66,21 @@ class GameFilesTest : public ::testing::Test {
 TEST_F(GameFilesTest, DamagedInputsLoadWhatIsThereAndKeepTheRest) {
   struct Case {
     const char* what;
-    bool present;
-    long delta;  // file size relative to the table's size
+    std::function<std::string(size_t size)> content;  // null: no file
     bool loads;
   } cases[] = {
-      {"missing", false, 0, false},  {"empty", true, -1000000, true},
-      {"one byte short", true, -1, true}, {"exact", true, 0, true},
-      {"longer than the table", true, 500, true},
+      {"missing", nullptr, false},
+      {"empty", [](size_t) { return std::string(); }, true},
+      {"one byte short", [](size_t n) { return garbage(n - 1); }, true},
+      {"exact", [](size_t n) { return garbage(n); }, true},
+      {"longer than the table", [](size_t n) { return garbage(n + 500); }, true},
+      {"a text file", [](size_t) { return std::string("Not a data file\r\n\x1a\xff"); }, true},
   };
   for (const Loader& l : all_loaders()) {
     for (const Case& c : cases) {
       std::filesystem::remove(l.file);
-      long size = static_cast<long>(l.size) + c.delta;
-      std::string file = garbage(size < 0 ? 0 : size);
-      if (c.present) write_raw(l.file, file);
+      std::string file = c.content ? c.content(l.size) : "";
+      if (c.content) write_raw(l.file, file);
       std::string table(l.size, kBefore);
       EXPECT_EQ(l.load(table), c.loads) << l.file << ": " << c.what;
       std::string expected(l.size, kBefore);

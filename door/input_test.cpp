@@ -88,7 +88,7 @@ TEST(ComPrompt, CallerHangingUpEndsTheCallWithTheGremlinMark) {
 TEST(ComPrompt, LocalKeysAreReadDuringARemotePrompt) {
   CallHarness call;
   call.remote(false);
-  call.keyboard.press({'o', 'k', 13});
+  for (int key : {int('o'), int('k'), 13}) call.keyboard.press_now(key);
   call.run([] { getstring(); });
   EXPECT_STREQ(session.command_string, "ok");
   EXPECT_EQ(call.output(), "ok");

@@ -38,7 +38,11 @@ void DisplayBar() {
   screen.clear_window();
   local_write(std::string(160, ' '));
   screen.move_cursor(1, 24);
-  bar_text(0x4E, pcb ? format("%-2d", session.pcbnode) : std::string("  "));
+  if (pcb) {
+    bar_text(0x4E, format("%-2d", session.pcbnode));
+  } else {
+    local_write("  ");
+  }
   bar_text(0x70, format("(%s) - %-25s Tharnviks 3.2.9.4 ", session.DisplayBaud.c_str(),
                         session.DisplayName.c_str()) +
                      std::string(6, ' '));

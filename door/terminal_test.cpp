@@ -52,7 +52,7 @@ TEST(PrintFunctions, LocalSessionWritesOnlyTheLocalScreen) {
       c.print("Yo");
       EXPECT_EQ(devices.screen.text(1), "Yo") << c.name;
       EXPECT_EQ(devices.screen.cell(1, 1).attr, color ? c.attribute : 7) << c.name;
-      EXPECT_EQ(call.caller, nullptr);
+      EXPECT_EQ(call.output(), "") << c.name;
     }
   }
 }

@@ -69,7 +69,7 @@ constexpr std::string_view kAsciiHigh =
     "EaAooouuyOUcLYPf"   // 0x90
     "aiounNao?--24!<>"   // 0xA0
     "###|+++++|++++++"   // 0xB0
-    "+++++++++++++=++"   // 0xC0
+    "++++-++++++++=++"   // 0xC0
     "+++++++++++#####"   // 0xD0
     "aBGpSsutFTOd8fen"   // 0xE0
     "=+><()/~o..Vn2# ";  // 0xF0

@@ -137,11 +137,13 @@ TEST(ScreenTest, ScrolledInLineTakesTheCurrentAttribute) {
 }
 
 TEST(ScreenTest, SequencesSplitAcrossWritesAtAnyByte) {
-  const std::string input = "\e[12;40H\e[1;31mX";
+  const std::string first = "\e[12;40H", second = "\e[1;31m";
+  const std::string input = first + second + "X";
   for (size_t split = 1; split < input.size(); ++split) {
     Screen screen;
     screen.write(input.substr(0, split));
-    EXPECT_EQ(screen.in_escape(), split < input.size() - 1) << split;
+    bool between = split == first.size() || split == first.size() + second.size();
+    EXPECT_EQ(screen.in_escape(), !between) << split;
     screen.write(input.substr(split));
     EXPECT_EQ(screen.cell(12, 40), (Cell{'X', 0x0C})) << split;
   }

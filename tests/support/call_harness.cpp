@@ -32,17 +32,17 @@ CallHarness::CallHarness() {
   devices.keyboard = &keyboard;
   devices.real_terminals = false;
   devices.echo_to_stderr = false;
-  devices.open_stdio_line = [this] {
-    auto line = std::make_unique<platform::MemoryLine>();
-    caller = line.get();
-    return std::unique_ptr<platform::Line>(std::move(line));
-  };
+  auto line = std::make_shared<std::unique_ptr<platform::Line>>(std::make_unique<platform::MemoryLine>());
+  caller = static_cast<platform::MemoryLine*>(line->get());
+  devices.open_stdio_line = [line] { return std::move(*line); };
   devices.open_serial_line = [](const std::string&, long, int& error) {
     error = 2;
     return std::unique_ptr<platform::Line>();
   };
   devices.run_shell = [](const std::string&) { return 0; };
   platform::reset_signals_for_testing();
+  session.timeleft = 30;
+  session.endtime = static_cast<int32_t>(kStart + 30 * 60);
   cfg.gamesperday = 3;
   cfg.joustspercall = 3;
   cfg.fightspercall = 20;
@@ -105,7 +105,6 @@ int CallHarness::run(const std::function<void()>& body) {
 }
 
 std::string CallHarness::output() {
-  if (!caller) return "";
   if (devices.line) devices.line->flush();
   return caller->output();
 }
@@ -125,6 +124,13 @@ std::string CallHarness::file(const std::string& name) const {
 
 void CallHarness::write_file(const std::string& name, const std::string& bytes) const {
   std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+}
+
+bool CallHarness::screen_shows(const std::string& text) {
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    if (devices.screen.text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string plain(const std::string& bytes) {

@@ -39,12 +39,17 @@ class CallHarness {
   std::string output();
   void clear_output();
 
+  // True when some row of the local screen contains `text`.
+  static bool screen_shows(const std::string& text);
+
   // A file of the game directory, or "" when missing.
   std::string file(const std::string& name) const;
   void write_file(const std::string& name, const std::string& bytes) const;
   std::string dir() const { return dir_; }
 
-  platform::MemoryLine* caller = nullptr;  // owned by the door's devices
+  // The scripted caller. Type into it before or during the call; it becomes the
+  // door's line when the port is opened.
+  platform::MemoryLine* caller = nullptr;
   platform::MemoryKeyboard keyboard;
   platform::FakeClock clock{kStart};
   cfg_rec cfg{};

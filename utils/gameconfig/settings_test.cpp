@@ -1,9 +1,9 @@
 #include "utils/gameconfig/settings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace gameconfig {
 namespace {
@@ -59,7 +59,8 @@ TEST(SettingsTest, ShorterTextClearsTheRestOfItsField) {
   for (size_t i = 2; i < sizeof s.cfg.votequestion; ++i) {
     EXPECT_EQ(s.cfg.votequestion[i], '\0') << i;
   }
-  EXPECT_EQ(s.cfg.votechoices[0][0], 'J') << "the next field is untouched";
+  EXPECT_STREQ(s.cfg.votechoices[0], default_settings().cfg.votechoices[0])
+      << "the next field is untouched";
 }
 
 struct Case {

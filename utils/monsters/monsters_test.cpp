@@ -134,7 +134,7 @@ TEST(Monsters, RunFailsWithExitOneAndNoMessageWhenTheFileCannotBeWritten) {
 TEST(MonstersProgram, InstallsTheSameFileOnEveryRun) {
   GameDir dir;
   test_support::write_raw("MONSTER.INF", "an old, short file");
-  auto first = test_support::run_program(kProgram + "/monsters", dir.path().string());
+  auto first = test_support::run_program(kProgram, dir.path().string());
   EXPECT_EQ(first.exit_code, 0);
   EXPECT_EQ(first.output, "Monsters have been installed!!\n");
   const std::string once = read_raw("MONSTER.INF");
@@ -142,7 +142,7 @@ TEST(MonstersProgram, InstallsTheSameFileOnEveryRun) {
   ASSERT_EQ(once.size(), 2880u);
   EXPECT_EQ(once.substr(59 * 48, 12), "King of Dead");
 
-  auto second = test_support::run_program(kProgram + "/monsters", dir.path().string());
+  auto second = test_support::run_program(kProgram, dir.path().string());
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_EQ(read_raw("MONSTER.INF"), once);
 }

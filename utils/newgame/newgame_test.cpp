@@ -15,7 +15,7 @@ using test_support::le16;
 using test_support::le_double;
 using test_support::read_raw;
 
-const std::string kProgram = ORVEK_BINARY_DIR "/utils/newgame/newgame";
+const std::string kProgram = ORVEK_BINARY_DIR "/utils/newgame";
 
 const char* const kNames[kSlots] = {
     nullptr,        "Evil Bane", "Rafe Tallowby", "Mesowithme", "Matahorn",

@@ -14,7 +14,7 @@ using test_support::GameDir;
 using test_support::read_raw;
 using test_support::write_raw;
 
-const std::string kProgram = ORVEK_BINARY_DIR "/utils/reupdate/reupdate";
+const std::string kProgram = ORVEK_BINARY_DIR "/utils/reupdate";
 const std::string kDone =
     "Updating Characters Information (AGAIN) for the Day!!\n\n"
     "Information has been successfully updated (AGAIN)!!\n\n";

@@ -1,0 +1,197 @@
+#include "door/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/gamefiles.h"
+#include "door/devices.h"
+#include "door/session.h"
+#include "door/world.h"
+#include "tests/support/call_harness.h"
+
+namespace {
+
+std::string dorinfo(const std::string& port, const std::string& first, const std::string& last,
+                    const std::string& graphics, const std::string& minutes) {
+  return "Test BBS\r\nJane\r\nSysop\r\n" + port + "\r\n2400 BAUD,N,8,1\r\n0\r\n" + first + "\r\n" +
+         last + "\r\nAnytown\r\n" + graphics + "\r\n100\r\n" + minutes + "\r\n";
+}
+
+int start(CallHarness& call, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return call.run([&] { door_main(static_cast<int>(argv.size()), argv.data()); });
+}
+
+int start_qbbs(CallHarness& call) {
+  return start(call, {"ORVEK", "QBBS", call.dir() + "/DORINFO1.DEF", "NO"});
+}
+
+TEST(Startup, WrongArgumentCountEndsWithCodeZeroWithoutTouchingFiles) {
+  CallHarness call;
+  EXPECT_EQ(start(call, {"ORVEK", "QBBS", "x"}), 0);
+  EXPECT_EQ(start(call, {"ORVEK", "QBBS", "x", "NO", "extra"}), 0);
+  EXPECT_EQ(call.file("charac.inf"), "");
+}
+
+TEST(Startup, MisconfigurationShowsTheTwoLines) {
+  for (auto args : std::vector<std::vector<std::string>>{{"ORVEK", "pcb", "x", "NO"},
+                                                          {"ORVEK", "QBBS", "x", "no"},
+                                                          {"ORVEK", "PCBoard", "x", "YES"}}) {
+    CallHarness call;
+    EXPECT_EQ(start(call, args), 0);
+    EXPECT_EQ(devices.screen.text(1), "Sysop, You aren't Configured Right for Loading the Door");
+    EXPECT_EQ(devices.screen.text(2), "Please Type ORVEK.EXE by itself to see how this is done");
+  }
+}
+
+TEST(Startup, NewCallerCreatesACharacterAndQuits) {
+  CallHarness call;
+  call.new_game();
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "45"));
+  call.caller->type("Gandalf\r");
+  call.caller->type("y\r");
+  call.caller->type("n\r");
+  call.caller->type("*\r");
+  EXPECT_EQ(start_qbbs(call), 0);
+
+  std::string out = call.output();
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "a caller without colour gets no escapes";
+  const std::string expected =
+      "                               W  E  L  C  O  M  E\n\r"
+      "                                       T  O\n\r"
+      "                            T  H  A  R  N  V  I  K  S"
+      "\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"
+      "\n\r\n\r"
+      "According to my Records, you are new on here..."
+      "\n\r"
+      "Please Enter in a unique character name...\n\r\n\r"
+      "Character's Name --> Gandalf"
+      "\n\r"
+      "Your New Name Will Be:  Gandalf\n\r\n\r"
+      "Is this Correct [Y/N]: y"
+      "\n\r"
+      "Days Until Re-Roll -> 60\n\r"
+      "Last Character on  -> Nobody\n\r"
+      "Time Limit         -> 30\n\r"
+      "Games Left Today   -> 3\n\r"
+      "Jousts Left Today  -> 3\n\r"
+      "Fights Left Today  -> 20\n\r"
+      "\n\r\n\r"
+      "Do You Want To Play The Tharnviks Lottery (Y/[N]) : n\n\r"
+      "\n\r"  // the menu: no screen file here; the title's pause took two seconds
+      "\n\r[29] Cross Roads [H - Help ? - Menu] --> *\n\r";
+  EXPECT_EQ(out, expected);
+
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(text_of(saved[1].name), "Gandalf");
+  EXPECT_EQ(text_of(saved[1].username), "JOHN SMITH");
+  EXPECT_EQ(saved[1].inuse, 1);
+  EXPECT_EQ(saved[1].timestoday, 0);
+  EXPECT_EQ(saved[1].dead, 'N');
+  config_rec config{};
+  ASSERT_TRUE(load_config(config));
+  EXPECT_EQ(text_of(config.lastcharacter), "Gandalf");
+  EXPECT_NE(call.file("userlog.asc").find("Gandalf\r\n"), std::string::npos);
+}
+
+TEST(Startup, ReturningCallerInColourIsCountedAndGetsFullHitPoints) {
+  CallHarness call;
+  call.new_game();
+  set_text(world.character[4].username, "JOHN SMITH");
+  set_text(world.character[4].name, "Merlin");
+  world.character[4].inuse = 1;
+  world.character[4].currenthp = -3;
+  world.character[4].hitpoints = 40;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM2", "JOHN", "SMITH", "1", "20"));
+  call.caller->type("\r");
+  call.caller->type("*\r");
+  EXPECT_EQ(start_qbbs(call), 0);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[4].timestoday, 1);
+  EXPECT_EQ(saved[4].timesplayed, 1);
+  EXPECT_EQ(saved[4].currenthp, 40);
+  EXPECT_EQ(session.timeleft, 19);
+  std::string out = call.output();
+  EXPECT_NE(out.find("\x1b[32mTime Limit         -> \x1b[36m20\n\r"), std::string::npos);
+}
+
+TEST(Startup, GamesLimitRefusesTheFourthCall) {
+  CallHarness call;
+  call.new_game();
+  set_text(world.character[2].username, "JOHN SMITH");
+  world.character[2].inuse = 1;
+  world.character[2].timestoday = 3;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  EXPECT_EQ(start_qbbs(call), 0);
+  std::string out = call.output();
+  EXPECT_NE(out.find("Games Left Today   -> -1\n\r"), std::string::npos);
+  EXPECT_NE(out.find("Sorry, you have used up all of your games today\n\r"
+                     "Please wait until your sysop runs his events...!\n\r"),
+            std::string::npos);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[2].timestoday, 3);
+}
+
+TEST(Startup, NoRoomForANewCaller) {
+  CallHarness call;
+  call.new_game();
+  for (int slot = 1; slot < kSlots; ++slot) world.character[slot].inuse = 1;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "NEW", "PERSON", "0", "20"));
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_NE(call.output().find("\n\r\n\rSorry, there is no room for you!\n\r"
+                               "Try again at the next Re-roll!\n\r"),
+            std::string::npos);
+}
+
+TEST(Startup, MissingFilesEndTheCallWithoutWritingCharacters) {
+  CallHarness call;
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_EQ(call.file("charac.inf"), "");
+}
+
+TEST(Startup, MissingDropFiles) {
+  CallHarness call;
+  call.new_game();
+  EXPECT_EQ(start(call, {"ORVEK", "PCB", call.dir() + "/PCBOARD.SYS", "NO"}), 1);
+  EXPECT_NE(devices.screen.text(1).find("Sysop --> PCBoard.SYS file missing!!"), std::string::npos);
+  CallHarness again;
+  again.new_game();
+  EXPECT_EQ(start(again, {"ORVEK", "QBBS", "nowhere/DORINFO1.DEF", "NO"}), 0);
+  EXPECT_EQ(devices.screen.text(1), "Sysop....Your PATH (nowhere/DORINFO1.DEF) was not Found!");
+}
+
+TEST(Startup, NoMinutesLeftIsRefused) {
+  CallHarness call;
+  call.new_game();
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "0"));
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_NE(devices.screen.text(1).find("Sorry, you have no more time left!!"), std::string::npos);
+  EXPECT_EQ(call.output(), "");
+}
+
+TEST(Startup, HangingUpAtTheTownPromptSavesTheGremlinMark) {
+  CallHarness call;
+  call.new_game();
+  set_text(world.character[3].username, "JOHN SMITH");
+  world.character[3].inuse = 1;
+  world.character[3].gremlinmark = 0;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  call.caller->type("\r");
+  EXPECT_EQ(start_qbbs(call), 0);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[3].gremlinmark, 1);
+  EXPECT_NE(call.output().find("Cross Roads"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "door/sysop.h"
+
+#include <gtest/gtest.h>
+
+#include "door/devices.h"
+#include "door/input.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "door/world.h"
+#include "platform/keyboard.h"
+#include "tests/support/call_harness.h"
+
+namespace {
+
+TEST(StatusBar, TextForBothBbsTypes) {
+  struct Case {
+    const char* bbstype;
+    int node;
+    const char* logon;
+    const char* text;  // the bar from its first cell, over both rows
+  } cases[] = {
+      {"PCB", 3, "21:05",
+       "3 (Local) - JOHN SMITH                Tharnviks 3.2.9.4       21:05"
+       "  F5 = SHELL   F10 = CHAT                 Alt-X = Exit Door Immediately"},
+      {"QBBS", 0, "",
+       "  (Local) - JOHN SMITH                Tharnviks 3.2.9.4            "
+       "  F5 = SHELL   F10 = CHAT                 Alt-X = Exit Door Immediately"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    session.BBSTYPE = c.bbstype;
+    session.pcbnode = c.node;
+    session.pcblogon = c.logon;
+    session.DisplayBaud = "Local";
+    session.DisplayName = "JOHN SMITH";
+    DisplayBar();
+    std::string text = c.text;
+    std::string first = devices.screen.text(24);
+    EXPECT_EQ(first + " ", text.substr(0, 80)) << c.bbstype;
+    EXPECT_EQ(devices.screen.text(25), text.substr(80)) << c.bbstype;
+    EXPECT_EQ(devices.screen.cell(24, 1).attr, c.bbstype == std::string("PCB") ? 0x4E : 0x70);
+    EXPECT_EQ(devices.screen.cell(24, 5).attr, 0x70);
+    EXPECT_EQ(devices.screen.cell(25, 80).attr, 0x70);
+    EXPECT_EQ((devices.screen.window()), (platform::Window{1, 1, 80, 23}));
+  }
+}
+
+TEST(StatusBar, GameTextNeverScrollsIntoTheBar) {
+  CallHarness call;
+  session.BBSTYPE = "QBBS";
+  session.DisplayBaud = "2400";
+  session.DisplayName = "X";
+  DisplayBar();
+  std::string bar = devices.screen.text(24);
+  for (int i = 0; i < 40; ++i) local_write("game line\n\r");
+  EXPECT_EQ(devices.screen.text(24), bar);
+}
+
+// Each wait of an in-memory call releases the next keyboard group and the next
+// piece the caller types, together; local keys are handled first.
+TEST(SysopChat, EnteredAndLeftFromAPrompt) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  call.keyboard.press({platform::kKeyF10});
+  call.caller->type("");
+  call.keyboard.press({'h', 'i', 13});
+  call.caller->type("yo");  // the "o" arrives while the "y" is handled: lost
+  call.keyboard.press({27});
+  call.caller->type("done\r");
+  call.run([] { getstring(); });
+  EXPECT_EQ(session.ChatModeOn, 0);
+  EXPECT_EQ(call.output(),
+            "\n\rSysop Breaking In To Chat... hi\n\ry\n\rEnding Chat Mode...\n\rdone");
+  EXPECT_STREQ(session.command_string, "done");
+  EXPECT_TRUE(CallHarness::screen_shows("ESC or F10 to Exit Chat Mode.."));
+}
+
+TEST(SysopChat, F10EndsItAndAltXEndsTheCall) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  call.keyboard.press({platform::kKeyF10});
+  call.caller->type("");
+  call.keyboard.press({platform::kKeyF10});
+  call.caller->type("ok\r");
+  call.run([] { getstring(); });
+  EXPECT_STREQ(session.command_string, "ok");
+
+  call.keyboard.press({platform::kKeyF10});
+  call.caller->type("");
+  call.keyboard.press({platform::kKeyAltX});
+  call.caller->type("");
+  EXPECT_EQ(call.run([] { getstring(); }), 0);
+  EXPECT_NE(call.file("charac.inf"), "");
+  EXPECT_TRUE(CallHarness::screen_shows("Returning to BBS...."));
+}
+
+TEST(SysopShell, RunsTheShellAndRestoresTheScreen) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  std::string ran;
+  devices.run_shell = [&](const std::string& command) {
+    ran = command;
+    return 0;
+  };
+  setenv("COMSPEC", "/bin/true", 1);
+  local_write("before");
+  call.keyboard.press({platform::kKeyF5});
+  call.caller->type("");
+  call.caller->type("ok\r");
+  call.run([] { getstring(); });
+  unsetenv("COMSPEC");
+  EXPECT_EQ(ran, "/bin/true");
+  EXPECT_EQ(devices.screen.text(1).substr(0, 6), "before") << "the screen came back";
+  EXPECT_FALSE(CallHarness::screen_shows("Type EXIT"));
+  EXPECT_NE(call.output().find("\n\rOne Moment While Sysop Shells to Dos....\n\r"
+                               "\n\rSysop is back from DOS\n\rok"),
+            std::string::npos)
+      << call.output();
+  EXPECT_STREQ(session.command_string, "ok");
+}
+
+TEST(SaveScreen, RestoresCellsWindowAndNothingTwice) {
+  CallHarness call;
+  devices.screen.set_window({1, 1, 80, 23});
+  local_write("keep me");
+  ASSERT_EQ(savescreen(1), 1);
+  devices.screen.clear_screen();
+  local_write("shell junk");
+  EXPECT_EQ(savescreen(0), 1);
+  EXPECT_EQ(devices.screen.text(1), "keep me");
+  EXPECT_EQ((devices.screen.window()), (platform::Window{1, 1, 80, 23}));
+  EXPECT_EQ(savescreen(0), 0);
+}
+
+}  // namespace

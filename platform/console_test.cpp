@@ -1,0 +1,294 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sets an environment variable for the life of the object (unset when `value`
+// is null), then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A pseudo-terminal of 80 x 25 whose slave side plays the sysop's terminal.
+struct Pty {
+  Pty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
+    tcgetattr(slave, &original);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  termios settings() const {
+    termios now{};
+    tcgetattr(slave, &now);
+    return now;
+  }
+  bool settings_restored() const {
+    termios now = settings();
+    return now.c_iflag == original.c_iflag && now.c_oflag == original.c_oflag &&
+           now.c_lflag == original.c_lflag && now.c_cflag == original.c_cflag;
+  }
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int master = -1, slave = -1;
+  termios original{};
+};
+
+// Reads from `fd` until `needle` has been seen or `timeout_ms` has passed.
+// Returns all that was read.
+std::string read_until(int fd, std::string_view needle, int timeout_ms = 3000) {
+  std::string got;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (got.find(needle) == std::string::npos && Clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// Reads from `fd` until nothing more arrives for `quiet_ms`.
+std::string read_quiet(int fd, int quiet_ms = 100) {
+  std::string got;
+  char buffer[4096];
+  for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, quiet_ms) > 0;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// Returns the next key, waiting on the keyboard's descriptor as the door does;
+// -1 when none comes in time.
+int wait_for_key(Keyboard& keyboard, int timeout_ms = 3000) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < deadline) {
+    if (keyboard.key_waiting()) return keyboard.read_key();
+    pollfd p{keyboard.input_fd(), POLLIN, 0};
+    poll(&p, 1, 50);
+  }
+  return -1;
+}
+
+struct TypedKey {
+  const char* bytes;
+  int key;
+};
+
+// What a terminal sends for the keys the door cares about.
+const TypedKey kTypedKeys[] = {
+    {"\e[15~", kKeyF5},  {"\e[21~", kKeyF10}, {"\ex", kKeyAltX}, {"\eX", kKeyAltX},
+    {"\e", kKeyEscape}, {"\x7F", kKeyBackspace}, {"\b", kKeyBackspace}, {"\r", kKeyEnter},
+    {"a", 'a'},          {"Z", 'Z'},
+};
+
+void expect_typed_keys_arrive(const Pty& pty, Keyboard& keyboard) {
+  for (const TypedKey& typed : kTypedKeys) {
+    pty.type(typed.bytes);
+    EXPECT_EQ(wait_for_key(keyboard), typed.key) << testing::PrintToString(typed.bytes);
+    EXPECT_FALSE(keyboard.key_waiting()) << testing::PrintToString(typed.bytes);
+  }
+}
+
+TEST(ConsoleTest, NoConsoleWhenInputIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Screen screen;
+  EXPECT_EQ(open_console(screen, fds[0], fds[1]), nullptr);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(open_console_device(screen, "/nonexistent/tty"), nullptr);
+  EXPECT_EQ(open_console_device(screen, "/dev/null"), nullptr);
+}
+
+class CursesConsoleTest : public testing::Test {
+ protected:
+  ScopedEnv term_{"TERM", "xterm"};
+  ScopedEnv locale_{"LC_ALL", "C.UTF-8"};
+  Pty pty_;
+  Screen screen_;
+};
+
+TEST_F(CursesConsoleTest, DrawsTheModelOnlyWhenItChanged) {
+  screen_.write("\e[1;33mHello \xCD\xCD\e[0m");
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  std::string drawn = read_until(pty_.master, "Hello \u2550\u2550");
+  EXPECT_NE(drawn.find("Hello \u2550\u2550"), std::string::npos) << drawn;
+
+  console->refresh();
+  EXPECT_EQ(read_quiet(pty_.master), "");
+
+  screen_.write("\e[5;10Hmore");
+  console->refresh();
+  EXPECT_NE(read_until(pty_.master, "more").find("more"), std::string::npos);
+  console->close();
+}
+
+TEST_F(CursesConsoleTest, ShowsAsciiWhenTheLocaleIsNotUtf8) {
+  ScopedEnv c_locale("LC_ALL", "C");
+  screen_.write("Box \xC9\xCD\xBB");
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  std::string drawn = read_until(pty_.master, "Box +=+");
+  EXPECT_NE(drawn.find("Box +=+"), std::string::npos) << drawn;
+}
+
+TEST_F(CursesConsoleTest, TranslatesKeys) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->keyboard().input_fd(), pty_.slave);
+  EXPECT_FALSE(console->keyboard().key_waiting());
+  expect_typed_keys_arrive(pty_, console->keyboard());
+}
+
+TEST_F(CursesConsoleTest, EchoIsIgnored) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  read_quiet(pty_.master);
+  console->echo("echoed");
+  EXPECT_EQ(read_quiet(pty_.master).find("echoed"), std::string::npos);
+}
+
+TEST_F(CursesConsoleTest, LastScreenStaysReadableAfterClose) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
+  screen_.write("Missing file!\n\r\n\rReturning to BBS....");
+  console->close();
+  std::string after = read_quiet(pty_.master);
+  // xterm has an alternate screen: the text must follow the switch back to the
+  // normal one.
+  size_t left_alternate = after.rfind("\e[?1049l");
+  ASSERT_NE(left_alternate, std::string::npos) << after;
+  size_t first = after.find("Missing file!", left_alternate);
+  size_t last = after.find("Returning to BBS....", left_alternate);
+  EXPECT_NE(first, std::string::npos) << after;
+  EXPECT_NE(last, std::string::npos) << after;
+  EXPECT_LT(first, last);
+  EXPECT_TRUE(pty_.settings_restored());
+  console->close();  // a second close does nothing
+  EXPECT_EQ(read_quiet(pty_.master), "");
+}
+
+TEST_F(CursesConsoleTest, SuspendGivesTheTerminalBack) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  screen_.write("before the shell");
+  console->refresh();
+  read_until(pty_.master, "before the shell");
+  console->suspend();
+  EXPECT_TRUE(pty_.settings_restored());
+  console->resume();
+  EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
+  EXPECT_NE(read_until(pty_.master, "before the shell").find("before the shell"),
+            std::string::npos);
+  pty_.type("\e[21~");
+  EXPECT_EQ(wait_for_key(console->keyboard()), kKeyF10);
+}
+
+TEST_F(CursesConsoleTest, OpensATerminalDevice) {
+  screen_.write("on the device");
+  auto console = open_console_device(screen_, ptsname(pty_.master));
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  EXPECT_NE(read_until(pty_.master, "on the device").find("on the device"), std::string::npos);
+  pty_.type("\e[15~");
+  EXPECT_EQ(wait_for_key(console->keyboard()), kKeyF5);
+  console->close();
+  EXPECT_TRUE(pty_.settings_restored());
+}
+
+class PlainConsoleTest : public testing::TestWithParam<const char*> {
+ protected:
+  ScopedEnv term_{"TERM", GetParam()};
+  Pty pty_;
+  Screen screen_;
+};
+
+TEST_P(PlainConsoleTest, WritesTheTextAsItComes) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
+  screen_.write("model only");
+  console->refresh();
+  console->echo("\e[31mRed\n\r\xCD");
+  EXPECT_EQ(read_quiet(pty_.master), "\e[31mRed\n\r\xCD");
+  console->close();
+  EXPECT_TRUE(pty_.settings_restored());
+  console->close();
+}
+
+TEST_P(PlainConsoleTest, TranslatesKeys) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  EXPECT_FALSE(console->keyboard().key_waiting());
+  expect_typed_keys_arrive(pty_, console->keyboard());
+}
+
+TEST_P(PlainConsoleTest, SuspendGivesTheTerminalBack) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  console->suspend();
+  EXPECT_TRUE(pty_.settings_restored());
+  console->resume();
+  EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalsNcursesCannotDrive, PlainConsoleTest,
+                         testing::Values("dumb", "no-such-terminal-here", nullptr),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0   ? std::string("Dumb")
+                                  : info.index == 1 ? std::string("Unknown")
+                                                    : std::string("Unset");
+                         });
+
+}  // namespace
+}  // namespace platform

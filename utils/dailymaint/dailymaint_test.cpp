@@ -1,0 +1,463 @@
+#include "utils/dailymaint/dailymaint.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "data/character_reset.h"
+#include "data/gamefiles.h"
+#include "data/new_game_golden.h"
+#include "platform/files.h"
+
+namespace {
+
+using test_support::bytes_of;
+using test_support::GameDir;
+using test_support::le16;
+using test_support::le_double;
+using test_support::read_raw;
+using test_support::write_raw;
+
+const std::string kProgram = ORVEK_BINARY_DIR "/utils/dailymaint";
+
+const char* const kNames[kSlots] = {
+    "Lord Arthur",  "Evil Bane", "Rafe Tallowby", "Mesowithme", "Matahorn",
+    "My Wife",      "Lady Pimsel", "Ostin Varrow", "Vericon",   "Thoriac",
+    "Bottled Dead", "Carcus",    "Denatapo",      "The Master", "Qusilos",
+    "The Out Sider", "Killer",   "Sin Bad",       "Helic",      "Marlo Quenby",
+};
+const double kExperience[kSlots] = {0,     1500, 300, 300, 99999, 0,      42.5, 1500, 7, 0,
+                                    0,     12000, 300, 5,  0,     0,      250000, 0,  0, 1};
+const int16_t kLevel[kSlots] = {1, 5, 3, 3, 9, 1, 2, 5, 1, 1, 1, 7, 3, 1, 1, 1, 12, 1, 1, 1};
+
+// The fixture's standings in listing order: the exchange sort puts Denatapo
+// (slot 12) above Rafe Tallowby and Mesowithme (slots 2 and 3) at equal experience.
+struct Rank {
+  const char* name;
+  int level;
+};
+const Rank kStandings[kSlots] = {
+    {"Killer", 12},       {"Matahorn", 9},     {"Carcus", 7},       {"Ostin Varrow", 5},
+    {"Evil Bane", 5},     {"Denatapo", 3},     {"Rafe Tallowby", 3}, {"Mesowithme", 3},
+    {"Lady Pimsel", 2},   {"Vericon", 1},      {"The Master", 1},   {"Marlo Quenby", 1},
+    {"Helic", 1},         {"Sin Bad", 1},      {"The Out Sider", 1}, {"Qusilos", 1},
+    {"Bottled Dead", 1},  {"Thoriac", 1},      {"My Wife", 1},      {"Lord Arthur", 1},
+};
+
+std::string format(const char* fmt, int rank, const char* name, int level) {
+  char line[200];
+  std::snprintf(line, sizeof line, fmt, rank, name, level);
+  return line;
+}
+
+std::string format_ansi(const char* fmt, int rank, const char* name, int level) {
+  char line[200];
+  std::snprintf(line, sizeof line, fmt, "\x1b[34m", rank, "\x1b[37m", "\x1b[36m", name,
+                "\x1b[31m", level);
+  return line;
+}
+
+// The ASCII list of the fixture after `title`, in DOS text.
+std::string expected_ascii(const std::string& title) {
+  std::string text = title + "Ranking        Characters Name\r\n";
+  for (int i = 0; i < kSlots; ++i) {
+    const char* fmt = i + 1 < 10 ? "%d..............%s (Level %d)\r\n" : "%d.............%s (Level %d)\r\n";
+    text += format(fmt, i + 1, kStandings[i].name, kStandings[i].level);
+  }
+  return text;
+}
+
+// The ANSI list of the fixture under `title`, in DOS text.
+std::string expected_ansi(const std::string& title) {
+  std::string text = "\x1b[34m\x1b[43m" + title + "\x1b[0m\r\n\r\n" +
+                     "\x1b[34mRanking        \x1b[36mCharacters Name\r\n";
+  for (int i = 0; i < kSlots; ++i) {
+    const char* fmt = i + 1 < 10 ? "%s%d%s..............%s%s %s(Level %d)\r\n"
+                                 : "%s%d%s.............%s%s %s(Level %d)\r\n";
+    text += format_ansi(fmt, i + 1, kStandings[i].name, kStandings[i].level);
+  }
+  return text + "\x1b[0m";
+}
+
+const std::string kLadderTitle = "Y E   O L D   L A D D E R   S Q U I R E\r\n\r\n";
+const std::string kTopTitle = "           Tharnviks Top Players\r\n\r\n";
+
+// A day of play: characters with standings, some dead and with games today. Slot
+// 2 and slot 7 carry the gremlin mark (1); slot 9 a mark of 2, which is not a visit.
+struct Fixture {
+  character_rec characters[kSlots];
+  cfg_rec cfg;
+  config_rec config;
+
+  Fixture() {
+    for (int i = 0; i < kSlots; ++i) {
+      character_rec& c = characters[i] = new_game_character(kNames[i]);
+      set_text(c.username, i % 3 ? "Some Caller" : "Tharnviks");
+      c.inuse = i == 0 ? 89 : i % 2;
+      c.experience = kExperience[i];
+      c.level = kLevel[i];
+      c.dead = i % 4 ? 'N' : 'Y';
+      c.timestoday = static_cast<int16_t>(i % 3);
+      c.timesplayed = static_cast<int16_t>(100 + i);
+      c.gold = 1000.0 + i;
+      c.gremlinmark = 0;
+      c.spells[4] = static_cast<int16_t>(i);
+    }
+    characters[2].gremlinmark = 1;
+    characters[2].gold = 5000.0;
+    characters[2].spells[0] = 5;
+    characters[2].spells[4] = 0;
+    characters[7].gremlinmark = 1;
+    characters[7].spells[0] = 1;
+    characters[7].spells[2] = -4;
+    characters[7].spells[4] = 0;
+    characters[7].spells[23] = 1000;
+    characters[7].cloudsmist = 100;
+    characters[9].gremlinmark = 2;
+    std::memset(&cfg, 0, sizeof cfg);
+    set_text(cfg.rankingsname, "RANK");
+    std::memset(&config, 0, sizeof config);
+    config.rerolldays = 5;
+    set_text(config.lastcharacter, "Evil Bane");
+  }
+
+  void write() const {
+    write_raw("charac.inf", std::string(reinterpret_cast<const char*>(characters), sizeof characters));
+    write_raw("tharnvik.cfg", bytes_of(cfg));
+    write_raw("config.inf", bytes_of(config));
+  }
+};
+
+std::string updating_lines() {
+  std::string text;
+  for (int n = 1; n <= kSlots; ++n) text += "Updating Character # " + std::to_string(n) + "\n";
+  return text;
+}
+
+const std::string kGremlinsAtWork =
+    "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+    "Gremlins are at work on Rafe Tallowby!\n"
+    "Gremlins are at work on Ostin Varrow!\n"
+    "Characters Updated Successfully With Gremlins\n\n";
+const std::string kRankingsDone =
+    "Making ASCII Rankings File\n"
+    "Rankings ASCII File Ran Successfully!!\n\n"
+    "Making ANSI Rankings File\n"
+    "\x1b[0mRankings ANSI File Ran Successfully!!\n\n";
+const std::string kConfigSteps = "Loading Configuration File....\n\nUpdating Configuration File....\n\n";
+const std::string kDone = "Daily Maintenance Program has ran successful!!\n\n";
+
+std::string run(std::ostringstream& out) {
+  EXPECT_EQ(run_dailymaint(out), 0);
+  return out.str();
+}
+
+std::vector<character_rec> loaded_characters() {
+  character_rec table[kSlots] = {};
+  EXPECT_TRUE(load_characters(table));
+  return std::vector<character_rec>(table, table + kSlots);
+}
+
+class DailymaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixture.write(); }
+  void TearDown() override { platform::fail_writes_after_for_testing(-1); }
+  GameDir dir;
+  Fixture fixture;
+};
+
+TEST_F(DailymaintTest, ADayRunsEveryStepInOrder) {
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps + kDone);
+  EXPECT_EQ(read_raw("config.inf"), bytes_of(Fixture().config).replace(0, 2, le16(4)));
+  EXPECT_FALSE(test_support::file_exists("top.asc"));
+  EXPECT_FALSE(test_support::file_exists("bank.inf"));
+}
+
+TEST_F(DailymaintTest, EveryoneMayPlayAndFightAgain) {
+  std::ostringstream out;
+  run(out);
+  std::vector<character_rec> after = loaded_characters();
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (slot == 2 || slot == 7) continue;
+    character_rec expected = fixture.characters[slot];
+    expected.dead = 'N';
+    expected.timestoday = 0;
+    EXPECT_EQ(bytes_of(after[slot]), bytes_of(expected)) << "slot " << slot;
+  }
+}
+
+TEST_F(DailymaintTest, GremlinsTakeTheGoldAndDrawFromTheUnseededGenerator) {
+  std::ostringstream out;
+  run(out);
+  std::vector<character_rec> after = loaded_characters();
+  character_rec rafe = fixture.characters[2];
+  rafe.dead = 'N';
+  rafe.timestoday = 0;
+  rafe.gremlinmark = 0;
+  rafe.gold = 0.0;
+  rafe.spells[0] = 346 % 5;
+  EXPECT_EQ(bytes_of(after[2]), bytes_of(rafe));
+  character_rec ostin = fixture.characters[7];
+  ostin.dead = 'N';
+  ostin.timestoday = 0;
+  ostin.gremlinmark = 0;
+  ostin.gold = 0.0;
+  ostin.spells[0] = 130 % 1;      // a stock of 1 always becomes 0
+  ostin.spells[23] = 10982 % 1000;  // spell #3's -4 draws nothing
+  ostin.cloudsmist = 1090 % 100;
+  EXPECT_EQ(bytes_of(after[7]), bytes_of(ostin));
+  EXPECT_EQ(after[9].gremlinmark, 2);
+  EXPECT_EQ(after[9].gold, 1009.0);
+}
+
+TEST_F(DailymaintTest, WithNoMarkedCharacterTheGremlinsDoNoDamage) {
+  for (character_rec& c : fixture.characters) c.gremlinmark = 0;
+  fixture.write();
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() +
+                          "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+                          "Gremlins Did No Damage (Characters Must of Been Good Today)\n\n"
+                          "Characters Updated Successfully With Gremlins\n\n" +
+                          kRankingsDone + kConfigSteps + kDone);
+  EXPECT_EQ(loaded_characters()[2].gold, 5000.0);
+}
+
+TEST_F(DailymaintTest, RankingsFilesHoldTheLadderInDosText) {
+  std::ostringstream out;
+  run(out);
+  EXPECT_EQ(read_raw("RANK.asc"), expected_ascii(kLadderTitle));
+  EXPECT_EQ(read_raw("RANK.ans"), expected_ansi("Y E   O L D   L A D D E R   S Q U I R E"));
+  std::string ascii = read_raw("RANK.asc");
+  EXPECT_NE(ascii.find("\r\n9..............Lady Pimsel (Level 2)\r\n10.............Vericon (Level 1)\r\n"),
+            std::string::npos);
+}
+
+TEST_F(DailymaintTest, TheDailyLogsAreRestartedWithTheirHeadingsOnly) {
+  write_raw("JOUSTS.ASC", "yesterday's jousts\r\n");
+  write_raw("userlog.ans", "yesterday's callers\r\n");
+  std::ostringstream out;
+  run(out);
+  const std::string joust = "                   T h a r n v i k s   J o u s t   W i n s\r\n\r\n\r\n";
+  const std::string user = "                     T h a r n v i k s   U s e r   L o g\r\n\r\n\r\n";
+  const std::string arena = "                    M y s t i c a l   A r e n a   W i n s\r\n\r\n\r\n";
+  struct Case {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"JOUSTS.ASC", joust},
+      {"jousts.ans", "\x1b[31m" + joust},
+      {"userlog.asc", user},
+      {"userlog.ans", "\x1b[31m" + user + "\x1b[0m"},
+      {"mystical.asc", arena},
+      {"mystical.ans", "\x1b[31m" + arena + "\x1b[0m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_raw(c.file), c.bytes) << c.file;
+  EXPECT_FALSE(test_support::file_exists("jousts.asc"));
+}
+
+TEST_F(DailymaintTest, TheCountdownRerollsOnlyWhenItFallsBelowZero) {
+  struct Case {
+    int16_t before, after;
+    bool reroll;
+  } cases[] = {
+      {5, 4, false}, {1, 0, false}, {0, 60, true}, {-7, 60, true}, {-32768, 32767, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("top.asc");
+    std::filesystem::remove("bank.inf");
+    fixture.config.rerolldays = c.before;
+    fixture.write();
+    std::ostringstream out;
+    EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps +
+                            (c.reroll ? "\x1b[0m" : "") + kDone)
+        << c.before;
+    EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(c.after)) << c.before;
+    EXPECT_EQ(read_raw("config.inf").substr(2), bytes_of(fixture.config).substr(2)) << c.before;
+    EXPECT_EQ(test_support::file_exists("top.asc"), c.reroll) << c.before;
+    EXPECT_EQ(test_support::file_exists("bank.inf"), c.reroll) << c.before;
+  }
+}
+
+TEST_F(DailymaintTest, TheRerollListsTheEndingGameAndResetsEverySlot) {
+  fixture.config.rerolldays = 0;
+  fixture.write();
+  write_raw("bank.inf", std::string(160, '\x55'));
+  std::ostringstream out;
+  run(out);
+  EXPECT_EQ(read_raw("top.asc"), expected_ascii(kTopTitle));
+  EXPECT_EQ(read_raw("top.ans"), expected_ansi("Tharnviks Top Players"));
+  EXPECT_EQ(read_raw("RANK.asc"), expected_ascii(kLadderTitle));
+  std::string characters = read_raw("charac.inf");
+  ASSERT_EQ(characters.size(), 7640u);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    std::string before = bytes_of(fixture.characters[slot]);
+    std::string expected = test_support::new_game_record("", 0);
+    expected.replace(0, 72, before.substr(0, 72));  // username, name, inuse
+    expected[73] = before[73];
+    expected.replace(76, 2, before.substr(76, 2));  // timesplayed
+    EXPECT_EQ(characters.substr(382 * slot, 382), expected) << "slot " << slot;
+  }
+  std::string bank;
+  for (int i = 0; i < kSlots; ++i) bank += le_double(100.0);
+  EXPECT_EQ(read_raw("bank.inf"), bank);
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(60));
+}
+
+TEST_F(DailymaintTest, AMissingRankingsDirectoryIsReportedAndTheRunGoesOn) {
+  set_text(fixture.cfg.bulletinpath, "bull/");
+  fixture.write();
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork +
+                          "Making ASCII Rankings File\n"
+                          "bull/RANK.asc could not be created\n"
+                          "Making ANSI Rankings File\n"
+                          "bull/RANK.ans could not be created\n"
+                          "\x1b[0m" +
+                          kConfigSteps + kDone);
+  EXPECT_TRUE(test_support::file_exists("mystical.ans"));
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(4));
+}
+
+TEST_F(DailymaintTest, TheBulletinPathIsFoundCaseBlindAndMayUseBackslashes) {
+  std::filesystem::create_directory("bull");
+  set_text(fixture.cfg.bulletinpath, "BULL\\");
+  fixture.write();
+  std::ostringstream out;
+  run(out);
+  EXPECT_EQ(read_raw("bull/RANK.asc"), expected_ascii(kLadderTitle));
+}
+
+TEST_F(DailymaintTest, LogAndTopFilesThatCannotBeCreatedAreSkipped) {
+  fixture.config.rerolldays = 0;
+  fixture.write();
+  for (const char* blocked : {"jousts.ans", "top.asc"}) {
+    std::filesystem::create_directories(std::string(blocked) + "/x");
+  }
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone +
+                          "jousts.ans could not be created\n" + kConfigSteps +
+                          "top.asc could not be created\n\x1b[0m" + kDone);
+  EXPECT_TRUE(test_support::file_exists("userlog.asc"));
+  EXPECT_EQ(read_raw("top.ans"), expected_ansi("Tharnviks Top Players"));
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(60));
+}
+
+TEST_F(DailymaintTest, MissingCharacterOrConfigurationFileStopsBeforeAnyChange) {
+  struct Case {
+    const char* removed;
+    std::string output;
+  } cases[] = {
+      {"charac.inf", "Notify Sysop --> Character file missing"},
+      {"tharnvik.cfg", "Notify Sysop --> Configuration File is Missing\n\r"},
+  };
+  for (const Case& c : cases) {
+    fixture.write();
+    std::filesystem::remove(c.removed);
+    std::ostringstream out;
+    EXPECT_EQ(run(out), c.output);
+    EXPECT_FALSE(test_support::file_exists("RANK.asc")) << c.removed;
+    EXPECT_FALSE(test_support::file_exists("jousts.asc")) << c.removed;
+    EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config)) << c.removed;
+  }
+  EXPECT_EQ(read_raw("charac.inf"),
+            std::string(reinterpret_cast<const char*>(fixture.characters), 7640));
+}
+
+TEST_F(DailymaintTest, ACharacterFileThatCannotBeSavedStopsSilently) {
+  platform::fail_writes_after_for_testing(100);
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() +
+                          "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+                          "Gremlins are at work on Rafe Tallowby!\n"
+                          "Gremlins are at work on Ostin Varrow!\n");
+  platform::fail_writes_after_for_testing(-1);
+  EXPECT_EQ(read_raw("charac.inf"),
+            std::string(reinterpret_cast<const char*>(fixture.characters), 7640));
+  EXPECT_FALSE(test_support::file_exists("RANK.asc"));
+}
+
+TEST_F(DailymaintTest, AMissingConfigInfStopsAfterTheRankingsAndLogs) {
+  std::filesystem::remove("config.inf");
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone +
+                          "Loading Configuration File....\n\n"
+                          "Sysop --> Configuration file missing\n\n");
+  EXPECT_TRUE(test_support::file_exists("RANK.ans"));
+  EXPECT_TRUE(test_support::file_exists("mystical.ans"));
+  EXPECT_FALSE(test_support::file_exists("config.inf"));
+}
+
+TEST_F(DailymaintTest, AConfigInfThatCannotBeSavedKeepsTheCountdown) {
+  std::ostringstream first;
+  run(first);
+  long written = 0;
+  for (const char* file : {"charac.inf", "RANK.asc", "RANK.ans", "jousts.asc", "jousts.ans",
+                           "userlog.asc", "userlog.ans", "mystical.asc", "mystical.ans"}) {
+    written += static_cast<long>(read_raw(file).size());
+  }
+  fixture.write();
+  platform::fail_writes_after_for_testing(written);
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps +
+                          "FILE config.inf not found\n");
+  platform::fail_writes_after_for_testing(-1);
+  EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
+}
+
+TEST_F(DailymaintTest, ARerollThatCannotSaveTheBankLeavesTheCountdownForTheNextRun) {
+  fixture.config.rerolldays = 0;
+  fixture.write();
+  std::filesystem::create_directories("bank.inf/x");
+  std::ostringstream out;
+  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps +
+                          "\x1b[0mbank.inf could not be created\n");
+  EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
+}
+
+TEST(DailymaintProgram, ADayAndARerollEndToEnd) {
+  GameDir dir;
+  Fixture fixture;
+  std::filesystem::create_directory("bull");
+  set_text(fixture.cfg.bulletinpath, "bull/");
+  fixture.config.rerolldays = 1;
+  fixture.write();
+
+  auto day = test_support::run_program(kProgram, dir.path().string());
+  EXPECT_EQ(day.exit_code, 0);
+  EXPECT_EQ(day.output, updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps + kDone);
+  EXPECT_EQ(read_raw("bull/RANK.asc"), expected_ascii(kLadderTitle));
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(0));
+  EXPECT_FALSE(test_support::file_exists("top.asc"));
+
+  auto last = test_support::run_program(kProgram, dir.path().string());
+  EXPECT_EQ(last.exit_code, 0);
+  EXPECT_EQ(last.output, updating_lines() +
+                             "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+                             "Gremlins Did No Damage (Characters Must of Been Good Today)\n\n"
+                             "Characters Updated Successfully With Gremlins\n\n" +
+                             kRankingsDone + kConfigSteps + "\x1b[0m" + kDone);
+  EXPECT_EQ(read_raw("top.asc"), expected_ascii(kTopTitle));
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(60));
+  std::vector<character_rec> after = loaded_characters();
+  EXPECT_EQ(after[16].experience, 0.0);
+  EXPECT_EQ(after[16].gremlinmark, 1);
+  EXPECT_EQ(text_of(after[16].name), "Killer");
+}
+
+TEST(DailymaintProgram, AMissingRankingsDirectoryStillExitsZero) {
+  GameDir dir;
+  Fixture fixture;
+  set_text(fixture.cfg.bulletinpath, "missing/");
+  fixture.write();
+  auto result = test_support::run_program(kProgram, dir.path().string());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.output.find("missing/RANK.asc could not be created\n"), std::string::npos);
+  EXPECT_NE(result.output.find(kDone), std::string::npos);
+  EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(4));
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The built `gameconfig` program run in a temporary game directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/gamefiles.h"
+#include "data/test_support.h"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::GameDir;
+using test_support::read_raw;
+using test_support::write_raw;
+
+const char* const kProgram = ORVEK_BINARY_DIR "/utils/gameconfig";
+
+struct Outcome {
+  int code = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs gameconfig with `args` in the working directory, standard input empty
+// (not a terminal), collecting standard output and standard error.
+Outcome gameconfig(const std::vector<std::string>& args) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    std::vector<char*> argv{const_cast<char*>(kProgram)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(kProgram, argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  Outcome run;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open_pipes = 2;
+  while (open_pipes > 0 && poll(fds, 2, 10000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, n);
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  return run;
+}
+
+// The "name = value" lines of --show.
+std::map<std::string, std::string> shown(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t equals = line.find(" = ");
+    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+    std::string name = line.substr(0, line.find(' '));
+    values[name] = line.substr(equals + 3);
+  }
+  return values;
+}
+
+// Every file of the directory with its bytes.
+std::map<std::string, std::string> snapshot(const GameDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    files[entry.path().filename().string()] = read_raw(entry.path().string());
+  }
+  return files;
+}
+
+class GameconfigTest : public ::testing::Test {
+ protected:
+  GameDir dir;
+};
+
+TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
+  struct Value {
+    const char* option;
+    const char* value;
+    const char* shown;
+  };
+  const Value values[] = {
+      {"adventure-value", "-12", "-12"},
+      {"bulletin-path", "/srv/bbs/bull/", "\"/srv/bbs/bull/\""},
+      {"rankings-name", "orvekrank", "\"orvekrank\""},
+      {"slot-level", "4", "4"},
+      {"games-per-day", "6", "6"},
+      {"jousts-per-call", "32767", "32767"},
+      {"fights-per-call", "-32768", "-32768"},
+      {"casino-level", "9", "9"},
+      {"vote-question", "Which beast is the worst?", "\"Which beast is the worst?\""},
+      {"vote-answer-1", "The Troll", "\"The Troll\""},
+      {"vote-answer-2", "The Gnome", "\"The Gnome\""},
+      {"vote-answer-3", "", "\"\""},
+      {"vote-answer-4", "The \"Leech\"", "\"The \"Leech\"\""},
+      {"vote-answer-5", "King of Dead", "\"King of Dead\""},
+      {"max-bet", "123456.5", "123456.5"},
+  };
+  std::vector<std::string> args;
+  for (const Value& v : values) {
+    args.push_back(std::string("--") + v.option);  // the "--name value" form
+    args.push_back(v.value);
+  }
+  Outcome set = gameconfig(args);
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(set.err, "");
+
+  Outcome show = gameconfig({"--show"});
+  ASSERT_EQ(show.code, 0) << show.err;
+  std::map<std::string, std::string> read_back = shown(show.out);
+  EXPECT_EQ(read_back.size(), std::size(values));
+  for (const Value& v : values) EXPECT_EQ(read_back[v.option], v.shown) << v.option;
+
+  // The files themselves, through the game's own loaders.
+  EXPECT_EQ(read_raw(kCfgFile).size(), sizeof(cfg_rec));
+  cfg_rec cfg{};
+  ASSERT_TRUE(load_cfg(cfg));
+  EXPECT_EQ(cfg.adventurevalue, -12);
+  EXPECT_STREQ(cfg.bulletinpath, "/srv/bbs/bull/");
+  EXPECT_EQ(cfg.gamesperday, 6);
+  EXPECT_EQ(cfg.joustspercall, 32767);
+  EXPECT_EQ(cfg.fightspercall, -32768);
+  EXPECT_STREQ(cfg.votechoices[4], "King of Dead");
+  EXPECT_EQ(read_raw(kGambleFile).size(), 4u);
+  float limit = 0;
+  ASSERT_TRUE(load_gamble_limit(limit));
+  EXPECT_EQ(limit, 123456.5f);
+}
+
+TEST_F(GameconfigTest, OneFieldChangedKeepsTheOthers) {
+  ASSERT_EQ(gameconfig({"--init"}).code, 0);
+  std::string before = read_raw(kCfgFile);
+  ASSERT_EQ(gameconfig({"--casino-level=8"}).code, 0);
+  std::string after = read_raw(kCfgFile);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (i == offsetof(cfg_rec, casinolevel)) {
+      EXPECT_EQ(after[i], 8);
+    } else if (i != offsetof(cfg_rec, casinolevel) + 1) {
+      EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    }
+  }
+}
+
+TEST_F(GameconfigTest, ABetAloneWritesOnlyTheGambleFile) {
+  Outcome run = gameconfig({"--max-bet=0"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(file_exists(kCfgFile));
+  EXPECT_EQ(read_raw(kGambleFile), std::string(4, '\0'));
+  EXPECT_NE(gameconfig({"--show"}).out.find("max-bet          = 0 (no maximum)"),
+            std::string::npos);
+}
+
+TEST_F(GameconfigTest, RefusedValuesWriteNothing) {
+  struct Bad {
+    std::string arg;
+    const char* why;  // a piece of the message
+  };
+  const Bad bad[] = {
+      {"--games-per-day=32768", "outside -32768 to 32767"},
+      {"--fights-per-call=-40000", "outside -32768 to 32767"},
+      {"--slot-level=lots", "not a whole number"},
+      {"--casino-level=", "not a whole number"},
+      {"--jousts-per-call=2.5", "not a whole number"},
+      {"--bulletin-path=" + std::string(19, 'p'), "at most 18 fit"},
+      {"--rankings-name=" + std::string(13, 'r'), "at most 12 fit"},
+      {"--vote-question=" + std::string(66, 'q'), "at most 65 fit"},
+      {"--vote-answer-5=" + std::string(51, 'a'), "at most 50 fit"},
+      {"--vote-answer-1=two\nlines", "control character"},
+      {"--max-bet=nan", "not a finite number"},
+      {"--max-bet=-inf", "not a finite number"},
+      {"--max-bet=1e39", "beyond the range"},
+      {"--max-bet=a lot", "not a number"},
+  };
+  for (bool installed : {false, true}) {
+    if (installed) {
+      ASSERT_EQ(gameconfig({"--init"}).code, 0);
+    }
+    for (const Bad& b : bad) {
+      auto before = snapshot(dir);
+      // A good value beside the bad one is not written either.
+      Outcome run = gameconfig({"--games-per-day=9", b.arg, "--max-bet=5"});
+      EXPECT_EQ(run.code, 1) << b.arg;
+      EXPECT_NE(run.err.find(b.why), std::string::npos) << b.arg << ": " << run.err;
+      EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << b.arg;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(snapshot(dir), before) << b.arg;
+    }
+  }
+}
+
+TEST_F(GameconfigTest, CommandLineMistakesAreUsageErrors) {
+  ASSERT_EQ(gameconfig({"--init"}).code, 0);
+  const std::vector<std::vector<std::string>> mistakes = {
+      {"--games=3"}, {"--games-per-day"}, {"games-per-day=3"}, {"--show", "extra"}, {}};
+  for (const auto& args : mistakes) {
+    auto before = snapshot(dir);
+    Outcome run = gameconfig(args);
+    EXPECT_EQ(run.code, 2) << (args.empty() ? "(none)" : args[0]);
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(snapshot(dir), before);
+  }
+  // No arguments and no terminal: the usage, not the menu.
+  EXPECT_NE(gameconfig({}).err.find("Usage: gameconfig"), std::string::npos);
+}
+
+TEST_F(GameconfigTest, ShowOnAnEmptyDirectoryShowsDefaultsAndCreatesNothing) {
+  Outcome run = gameconfig({"--show"});
+  ASSERT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("# tharnvik.cfg is missing"), std::string::npos);
+  EXPECT_NE(run.out.find("# THARNVIK.GBL is missing"), std::string::npos);
+  auto values = shown(run.out);
+  EXPECT_EQ(values["games-per-day"], "3");
+  EXPECT_EQ(values["max-bet"], "10000");
+  EXPECT_TRUE(snapshot(dir).empty());
+}
+
+TEST_F(GameconfigTest, InitCreatesTheDailyLogsAsTheMaintenanceStartsThem) {
+  Outcome run = gameconfig({"--init"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string joust =
+      "                   T h a r n v i k s   J o u s t   W i n s\r\n\r\n\r\n";
+  const std::string users =
+      "                     T h a r n v i k s   U s e r   L o g\r\n\r\n\r\n";
+  const std::string arena =
+      "                    M y s t i c a l   A r e n a   W i n s\r\n\r\n\r\n";
+  EXPECT_EQ(read_raw("jousts.asc"), joust);
+  EXPECT_EQ(read_raw("jousts.ans"), "\x1b[31m" + joust);
+  EXPECT_EQ(read_raw("userlog.asc"), users);
+  EXPECT_EQ(read_raw("userlog.ans"), "\x1b[31m" + users + "\x1b[0m");
+  EXPECT_EQ(read_raw("mystical.asc"), arena);
+  EXPECT_EQ(read_raw("mystical.ans"), "\x1b[31m" + arena + "\x1b[0m");
+  cfg_rec cfg{};
+  ASSERT_TRUE(load_cfg(cfg));
+  EXPECT_EQ(cfg.gamesperday, 3);
+  EXPECT_STREQ(cfg.rankingsname, "rankings");
+  float limit = 0;
+  ASSERT_TRUE(load_gamble_limit(limit));
+  EXPECT_EQ(limit, 10000.0f);
+  EXPECT_EQ(snapshot(dir).size(), 8u);
+}
+
+TEST_F(GameconfigTest, InitNeverOverwrites) {
+  write_raw("THARNVIK.GBL", std::string("\x00\x00\x80\x3f"
+                                        "DEDAZE tail",
+                                        15));
+  write_raw("JOUSTS.ASC", "Ann vs. Bob\r\n");  // a sysop's copy, in capitals
+  write_raw(kCfgFile, std::string(sizeof(cfg_rec), '\x01'));
+  auto before = snapshot(dir);
+  Outcome run = gameconfig({"--init"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const auto& [name, bytes] : before) EXPECT_EQ(read_raw(name), bytes) << name;
+  EXPECT_FALSE(file_exists("jousts.asc")) << "JOUSTS.ASC stands for it";
+  EXPECT_TRUE(file_exists("userlog.ans"));
+  EXPECT_EQ(run.out.find("tharnvik.cfg"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("THARNVIK.GBL"), std::string::npos) << run.out;
+  // A second run finds everything and creates nothing.
+  auto complete = snapshot(dir);
+  EXPECT_EQ(gameconfig({"--init"}).out, "");
+  EXPECT_EQ(snapshot(dir), complete);
+}
+
+TEST_F(GameconfigTest, InitWithValuesStartsFromTheDefaults) {
+  Outcome run = gameconfig({"--init", "--fights-per-call=40", "--show"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto values = shown(run.out);
+  EXPECT_EQ(values["fights-per-call"], "40");
+  EXPECT_EQ(values["jousts-per-call"], "3");
+  cfg_rec cfg{};
+  ASSERT_TRUE(load_cfg(cfg));
+  EXPECT_EQ(cfg.fightspercall, 40);
+}
+
+TEST_F(GameconfigTest, AnUnreadableGambleFileIsReported) {
+  write_raw(kGambleFile, "ab");  // shorter than the bet
+  Outcome run = gameconfig({"--show"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("THARNVIK.GBL"), std::string::npos);
+  EXPECT_EQ(read_raw(kGambleFile), "ab");
+}
+
+}  // namespace
