@@ -171,6 +171,32 @@ TEST_F(CursesConsoleTest, DrawsTheModelOnlyWhenItChanged) {
   console->close();
 }
 
+TEST_F(CursesConsoleTest, DrawsDosAttributesInColour) {
+  struct Shown {
+    uint8_t attribute;
+    char ch;
+    const char* before;  // what xterm must receive just before the character
+  };
+  const Shown shown[] = {
+      {0x1E, 'Y', "1m\e[33m\e[44mY"},  // bright yellow (brown + intensity) on blue
+      {0x04, 'R', "\e[31m\e[40mR"},    // red on black
+      {0x87, 'B', "5m\e[39;49m\e[37m\e[40mB"},  // blinking grey on black
+      {0x70, 'G', "\e[30m\e[47mG"},    // black on grey
+      {0x03, 'C', "\e[36m\e[40mC"},    // cyan on black
+  };
+  for (const Shown& s : shown) {
+    screen_.set_attribute(s.attribute);
+    screen_.write_char(s.ch);
+  }
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  std::string drawn = read_until(pty_.master, "\e[40mC");
+  for (const Shown& s : shown) {
+    EXPECT_NE(drawn.find(s.before), std::string::npos) << testing::PrintToString(drawn);
+  }
+}
+
 TEST_F(CursesConsoleTest, ShowsAsciiWhenTheLocaleIsNotUtf8) {
   ScopedEnv c_locale("LC_ALL", "C");
   screen_.write("Box \xC9\xCD\xBB");

@@ -1,19 +1,46 @@
 #include "platform/files.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
-
-#include "data/test_support.h"
 
 namespace platform {
 namespace {
 
-using test_support::GameDir;
-using test_support::read_raw;
-using test_support::write_raw;
+// A fresh empty directory, the working directory while it lives.
+class TempDir {
+ public:
+  TempDir() : old_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "files-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~TempDir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path old_, path_;
+};
+
+void write_raw(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string read_raw(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Entries of the working directory, so a test can see stray temporary files.
 std::vector<std::string> entries() {
@@ -28,7 +55,7 @@ std::vector<std::string> entries() {
 class FilesTest : public ::testing::Test {
  protected:
   void TearDown() override { fail_writes_after_for_testing(-1); }
-  GameDir dir;
+  TempDir dir;
 };
 
 TEST_F(FilesTest, ResolveFindsAnExistingNameWhateverItsCase) {
@@ -129,7 +156,7 @@ TEST_F(FilesTest, TheWriteBudgetSpansSeveralWritesUntilTurnedOff) {
   fail_writes_after_for_testing(5);
   EXPECT_TRUE(replace_file("a", "abc"));
   EXPECT_FALSE(replace_file("b", "abc"));
-  EXPECT_FALSE(test_support::file_exists("b"));
+  EXPECT_FALSE(std::filesystem::exists("b"));
   fail_writes_after_for_testing(-1);
   EXPECT_TRUE(replace_file("b", "abc"));
   EXPECT_EQ(read_raw("b"), "abc");

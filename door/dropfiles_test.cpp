@@ -1,0 +1,211 @@
+#include "door/dropfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "door/devices.h"
+#include "door/session.h"
+#include "tests/support/call_harness.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  return std::string(ORVEK_SOURCE_DIR) + "/tests/fixtures/dropfiles/" + name;
+}
+
+// Reads a drop file as openall does, without opening the port.
+int read_drop_file(CallHarness& call, const std::string& bbstype, const std::string& path) {
+  session.BBSTYPE = bbstype;
+  session.PATH = path;
+  return call.run([&] {
+    if (bbstype == "PCB") {
+      ReadPCBoard_Sys();
+      ConvertPCBoard_Sys();
+    } else {
+      ReadQBBSFile();
+      ConvertQBBSFile();
+    }
+  });
+}
+
+TEST(DropFiles, TodaysBbsFilesReadAsASysopExpects) {
+  struct Case {
+    const char* file;
+    const char* bbstype;
+    const char* username;
+    int16_t local;
+    const char* baud;
+  } cases[] = {
+      {"synchronet-PCBOARD.SYS", "PCB", "John Smith", 0, "Telne"},
+      {"synchronet-native-DORINFO1.DEF", "QBBS", "JOHN SMITH", 0, "38400"},
+      {"wwiv-DORINFO1.DEF", "QBBS", "JOHN SMITH", 0, "38400"},
+      {"wwiv-local-DORINFO1.DEF", "QBBS", "JOHN SMITH", 1, "Local"},
+      {"mystic110-DORINFO1.DEF", "QBBS", "John Smith", 0, "38400"},
+      {"mystic110-local-DORINFO1.DEF", "QBBS", "John Smith", 1, "Local"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    session.timeleft = 0;
+    EXPECT_EQ(read_drop_file(call, c.bbstype, fixture(c.file)), -1) << c.file;
+    EXPECT_EQ(session.username, c.username) << c.file;
+    EXPECT_EQ(session.DisplayName, c.username) << c.file;
+    EXPECT_EQ(session.timeleft, 30) << c.file;
+    EXPECT_EQ(session.endtime, CallHarness::kStart + 1800) << c.file;
+    EXPECT_EQ(session.color, 1) << c.file;
+    EXPECT_EQ(session.local, c.local) << c.file;
+    EXPECT_EQ(session.DisplayBaud, c.baud) << c.file;
+    if (c.local == 0) {
+      EXPECT_EQ(session.ComPort, '1') << c.file;
+    }
+  }
+}
+
+TEST(DropFiles, PcboardFields) {
+  CallHarness call;
+  read_drop_file(call, "PCB", fixture("synchronet-PCBOARD.SYS"));
+  EXPECT_EQ(session.pcbnode, 1);
+  EXPECT_EQ(session.portsetup, "38400");
+}
+
+std::string pcboard(const std::string& port_speed, const std::string& connect, const std::string& name,
+                    int16_t minutes, char graphics = 'Y', size_t size = 128) {
+  std::string bytes(std::max<size_t>(size, 128), ' ');
+  bytes[11] = graphics;
+  bytes.replace(13, 5, port_speed);
+  bytes.replace(18, 5, connect);
+  bytes.replace(56, 5, "20:15");
+  bytes.replace(84, 25, name);
+  bytes[109] = static_cast<char>(minutes & 0xFF);
+  bytes[110] = static_cast<char>((minutes >> 8) & 0xFF);
+  bytes[111] = 2;
+  bytes[125] = '2';
+  return bytes.substr(0, size);
+}
+
+TEST(DropFiles, PcboardVariants) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string username;
+    const char* setup;
+    int16_t local;
+    int16_t minutes;
+    int16_t color;
+  } cases[] = {
+      {"blank padded", pcboard("2400 ", "2400 ", std::string("Ann Lee") + std::string(18, ' '), 20),
+       "Ann Lee", "2400", 0, 20, 1},
+      {"nul padded name", pcboard("19200", "19200", std::string("Ann Lee") + std::string(18, '\0'), 20),
+       "Ann Lee", "19200", 0, 20, 1},
+      {"300 baud", pcboard("300  ", "300  ", std::string(25, 'x'), 5, 'N'), std::string(25, 'x'),
+       "300", 0, 5, 0},
+      {"local", pcboard("38400", "Local", std::string("Sysop") + std::string(20, ' '), 60),
+       "Sysop", "38400", 1, 30, 1},
+      {"seconds instead of minutes", pcboard("38400", "38400", "Ann" + std::string(22, '\0'), 2700),
+       "Ann", "38400", 0, 30, 1},
+      {"144 bytes", pcboard("2400 ", "2400 ", "Ann" + std::string(22, ' '), 10, 'Y', 144), "Ann",
+       "2400", 0, 10, 1},
+      {"short file", std::string("xx"), "", "", 0, 0, 0},
+      {"empty file", std::string(), "", "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.write_file("PCBOARD.SYS", c.bytes);
+    EXPECT_EQ(read_drop_file(call, "PCB", call.dir() + "/PCBOARD.SYS"), -1) << c.name;
+    EXPECT_EQ(session.username, c.username) << c.name;
+    EXPECT_EQ(session.portsetup, c.setup) << c.name;
+    EXPECT_EQ(session.local, c.local) << c.name;
+    EXPECT_EQ(session.timeleft, c.minutes) << c.name;
+    EXPECT_EQ(session.color, c.color) << c.name;
+  }
+}
+
+std::string dorinfo(const std::string& port, const std::string& speed, const std::string& graphics,
+                    const std::string& minutes) {
+  return "BBS\nJane\nSysop\n" + port + "\n" + speed + "\n0\nAnn\nLee\nTown\n" + graphics + "\n100\n" +
+         minutes + "\n";
+}
+
+TEST(DropFiles, DorinfoVariants) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int16_t local;
+    const char* baud;
+    char port;
+    int16_t color;
+  } cases[] = {
+      {"com2", dorinfo("COM2", "2400 BAUD,N,8,1", "1", "20"), 0, "2400", '2', 1},
+      {"com0", dorinfo("COM0", "2400 BAUD,N,8,1", "0", "20"), 1, "Local", '0', 0},
+      {"speed line starting with L", dorinfo("COM1", "LOCAL", "0", "20"), 1, "Local", '1', 0},
+      {"speed alone", dorinfo("COM1", "57600", "2", "20"), 0, "57600", '1', 1},
+      {"long lines", dorinfo("COM1" + std::string(300, 'x'), std::string(300, '9'), "1", "20"), 0,
+       "99999", '1', 1},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.write_file("DORINFO1.DEF", c.bytes);
+    EXPECT_EQ(read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF"), -1) << c.name;
+    EXPECT_EQ(session.username, "Ann Lee") << c.name;
+    EXPECT_EQ(session.local, c.local) << c.name;
+    EXPECT_EQ(session.DisplayBaud, c.baud) << c.name;
+    EXPECT_EQ(session.ComPort, c.port) << c.name;
+    EXPECT_EQ(session.color, c.color) << c.name;
+  }
+}
+
+TEST(DropFiles, DamagedDorinfoNeverCrashes) {
+  const std::string cases[] = {"", "\n\n\n", std::string(5000, '\0'), std::string(3000, '\n'),
+                               "a\rb\rc\r", std::string("COM\0\0\0", 6)};
+  for (const std::string& bytes : cases) {
+    CallHarness call;
+    call.write_file("DORINFO1.DEF", bytes);
+    EXPECT_EQ(read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF"), 0)
+        << "no minutes left: refused";
+    EXPECT_TRUE(CallHarness::screen_shows("Sorry, you have no more time left!!"));
+  }
+}
+
+TEST(OpenCommPort, SerialDeviceMappedByEnvironment) {
+  CallHarness call;
+  call.write_file("DORINFO1.DEF", dorinfo("COM2", "2400 BAUD,N,8,1", "1", "20"));
+  read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF");
+  std::string opened;
+  long baud = 0;
+  devices.open_serial_line = [&](const std::string& device, long speed, int& error) {
+    opened = device;
+    baud = speed;
+    error = 13;
+    return std::unique_ptr<platform::Line>();
+  };
+  setenv("ORVEK_COM2", "/dev/ttyS1", 1);
+  int code = call.run([] { OpenCommPort(); });
+  unsetenv("ORVEK_COM2");
+  EXPECT_EQ(opened, "/dev/ttyS1");
+  EXPECT_EQ(baud, 2400);
+  EXPECT_EQ(session.portsetup, "2400N81");
+  EXPECT_EQ(session.com_str, "COM2");
+  EXPECT_EQ(code, 13) << "the device's error is the exit code";
+  EXPECT_TRUE(CallHarness::screen_shows("Can't Open Com Port"));
+}
+
+TEST(OpenCommPort, UnmappedPortUsesStandardInputAndOutput) {
+  CallHarness call;
+  call.write_file("DORINFO1.DEF", dorinfo("COM3", "2400 BAUD,N,8,1", "1", "20"));
+  read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF");
+  EXPECT_EQ(call.run([] { OpenCommPort(); }), -1);
+  EXPECT_TRUE(remote());
+  EXPECT_EQ(session.com_str, "COM3");
+}
+
+TEST(OpenCommPort, LocalSessionOpensNothing) {
+  CallHarness call;
+  call.write_file("DORINFO1.DEF", dorinfo("COM0", "0 BAUD,N,8,1", "1", "20"));
+  read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF");
+  call.run([] { OpenCommPort(); });
+  EXPECT_FALSE(remote());
+  EXPECT_EQ(devices.line, nullptr);
+}
+
+}  // namespace
