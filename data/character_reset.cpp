@@ -15,7 +15,7 @@ void reset_character_stats(character_rec& c) {
   c.currenthp = 10.0;
   c.joustwins = 0;
   c.joustlosses = 0;
-  for (int16_t& count : c.spells) count = 0;
+  for (int i = 0; i < kSpells; ++i) c.spells[i] = 0;
   c.cloudsmist = 0;
   c.weaponnumber = 1;
   c.weaponstrength = 10;

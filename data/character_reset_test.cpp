@@ -17,7 +17,8 @@ using test_support::new_game_record;
 // A record whose every byte is set, so a test sees which bytes a reset wrote.
 character_rec scribbled() {
   character_rec c;
-  for (size_t i = 0; i < sizeof c; ++i) reinterpret_cast<char*>(&c)[i] = static_cast<char>(0x80 + i % 97);
+  char* bytes = reinterpret_cast<char*>(&c);
+  for (size_t i = 0; i < sizeof c; ++i) bytes[i] = static_cast<char>(0x80 + i % 97);
   return c;
 }
 

@@ -158,7 +158,7 @@ TEST_F(GameFilesTest, EveryTableIsWrittenWholeAndReadBackUnchanged) {
   EXPECT_EQ(read_raw(kConfigFile), test_support::le16(-7) + "Lord Arthur" + std::string(24, '\0'));
   config_rec config_loaded = {};
   ASSERT_TRUE(load_config(config_loaded));
-  EXPECT_EQ(config_loaded.rerolldays, -7);
+  EXPECT_EQ(int{config_loaded.rerolldays}, -7);
   EXPECT_EQ(text_of(config_loaded.lastcharacter), "Lord Arthur");
 
   cfg_rec cfg;
@@ -184,7 +184,7 @@ TEST_F(GameFilesTest, MonsterTableIsWrittenInOrder) {
   monster_rec m;
   ASSERT_TRUE(load_monster(59, m));
   EXPECT_EQ(text_of(m.name), "M59");
-  EXPECT_EQ(m.hitpoints, 59.25);
+  EXPECT_EQ(double{m.hitpoints}, 59.25);
 }
 
 TEST_F(GameFilesTest, AdventureRecordIsEighteenBytes) {

@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +104,7 @@ class CursesConsole : public Console, public Keyboard {
     utf8_ = locale_is_utf8();
     in_ = fdopen(dup(in_fd_), "r");
     out_ = fdopen(dup(out_fd_), "w");
-    if (in_ != nullptr && out_ != nullptr) terminal_ = newterm(name, out_, in_);
+    if (in_ != nullptr && out_ != nullptr) terminal_ = newterm_keeping_signals(name);
     if (terminal_ == nullptr) {
       release_files();
       return false;
@@ -161,7 +163,7 @@ class CursesConsole : public Console, public Keyboard {
   }
 
   bool key_waiting() override {
-    if (!closed_ && !suspended_) take_keys();
+    if (!closed_ && !suspended_ && !gone_) take_keys();
     return !keys_.empty();
   }
 
@@ -171,9 +173,22 @@ class CursesConsole : public Console, public Keyboard {
     return key;
   }
 
-  int input_fd() const override { return in_fd_; }
+  // -1 once the terminal has hung up, so that nobody waits on it any more.
+  int input_fd() const override { return gone_ ? -1 : in_fd_; }
 
  private:
+  // newterm() catches SIGINT and SIGTERM to end the program itself when they are
+  // at their default; the door decides what they do, so they are put back.
+  SCREEN* newterm_keeping_signals(const char* name) {
+    struct sigaction interrupt, terminate;
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGTERM, nullptr, &terminate);
+    SCREEN* opened = newterm(name, out_, in_);
+    sigaction(SIGINT, &interrupt, nullptr);
+    sigaction(SIGTERM, &terminate, nullptr);
+    return opened;
+  }
+
   void set_up_colours() {
     colours_ = has_colors() && start_color() == OK && COLOR_PAIRS >= 64;
     if (!colours_) return;
@@ -186,17 +201,19 @@ class CursesConsole : public Console, public Keyboard {
     }
   }
 
-  // Draws the whole model and places the cursor.
+  // Draws the model and places the cursor. A terminal of fewer than 25 lines
+  // shows the top ones, or as far down as the cursor is.
   void draw() {
     set_term(terminal_);
     int shown_rows = std::min(LINES, Screen::kRows);
     int shown_columns = std::min(COLS, Screen::kColumns);
+    int first_row = std::max(model_.cursor_row() - shown_rows, 0);
     for (int row = 0; row < shown_rows; ++row) {
       for (int column = 0; column < shown_columns; ++column) {
-        draw_cell(row, column, model_.cell(row + 1, column + 1));
+        draw_cell(row, column, model_.cell(first_row + row + 1, column + 1));
       }
     }
-    wmove(stdscr, std::min(model_.cursor_row(), shown_rows) - 1,
+    wmove(stdscr, model_.cursor_row() - first_row - 1,
           std::min(model_.cursor_column(), shown_columns) - 1);
     wnoutrefresh(stdscr);
     doupdate();
@@ -244,6 +261,8 @@ class CursesConsole : public Console, public Keyboard {
       }
     }
     translate_bytes();
+    pollfd p{in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) gone_ = true;
   }
 
   // Turns the bytes keypad did not recognise into keys. ncurses has already
@@ -290,6 +309,7 @@ class CursesConsole : public Console, public Keyboard {
   uint64_t drawn_version_ = 0;
   bool suspended_ = false;
   bool closed_ = false;
+  bool gone_ = false;  // the terminal hung up
   std::string bytes_;
   std::deque<int> keys_;
 };

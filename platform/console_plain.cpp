@@ -36,21 +36,31 @@ class PlainKeyboard : public Keyboard {
     return key;
   }
 
-  int input_fd() const override { return fd_; }
+  // -1 once the terminal has hung up, so that nobody waits on it any more.
+  int input_fd() const override { return gone_ ? -1 : fd_; }
 
  private:
   // Appends what can be read within `timeout_ms`. Returns true when bytes came.
   bool read_available(int timeout_ms) {
     bool got = false;
-    for (;;) {
+    while (!gone_) {
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, got ? 0 : timeout_ms) <= 0 || !(p.revents & POLLIN)) return got;
+      if (poll(&p, 1, got ? 0 : timeout_ms) <= 0) break;
+      if (!(p.revents & POLLIN)) {
+        gone_ = true;  // hung up or broken
+        break;
+      }
       char buffer[256];
       ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n <= 0) return got;
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        gone_ = true;
+        break;
+      }
       pending_.append(buffer, static_cast<size_t>(n));
       got = true;
     }
+    return got;
   }
 
   void translate() {
@@ -67,6 +77,7 @@ class PlainKeyboard : public Keyboard {
   }
 
   int fd_;
+  bool gone_ = false;
   std::string pending_;
   std::deque<int> keys_;
 };

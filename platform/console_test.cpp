@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,11 +45,11 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// A pseudo-terminal of 80 x 25 whose slave side plays the sysop's terminal.
+// A pseudo-terminal of 80 columns whose slave side plays the sysop's terminal.
 struct Pty {
-  Pty() {
+  explicit Pty(int rows = 25) {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = 80;
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
     tcgetattr(slave, &original);
@@ -135,6 +136,18 @@ void expect_typed_keys_arrive(const Pty& pty, Keyboard& keyboard) {
   }
 }
 
+// Hangs the terminal up: the keyboard must stop offering its descriptor for
+// polling (else a wait would spin), and the console must still close quietly.
+void expect_hang_up_handled(Pty& pty, Console& console, Screen& screen) {
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_FALSE(console.keyboard().key_waiting());
+  EXPECT_EQ(console.keyboard().input_fd(), -1);
+  screen.write("after the hang-up");
+  console.refresh();
+  console.close();
+}
+
 TEST(ConsoleTest, NoConsoleWhenInputIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -197,6 +210,31 @@ TEST_F(CursesConsoleTest, DrawsDosAttributesInColour) {
   }
 }
 
+TEST_F(CursesConsoleTest, ShortTerminalShowsTheRowsDownToTheCursor) {
+  Pty short_pty(24);
+  screen_.write("\e[24;1Hrow 24\n\rrow 25\e[H");
+  auto console = open_console(screen_, short_pty.slave, short_pty.slave);
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  std::string drawn = read_quiet(short_pty.master);
+  EXPECT_NE(drawn.find("row 24"), std::string::npos);
+  EXPECT_EQ(drawn.find("row 25"), std::string::npos);
+  screen_.move_cursor(1, 25);
+  console->refresh();
+  EXPECT_NE(read_until(short_pty.master, "row 25").find("row 25"), std::string::npos);
+}
+
+TEST_F(CursesConsoleTest, LeavesInterruptAndTerminateToTheDoor) {
+  struct sigaction before {}, after {};
+  sigaction(SIGTERM, nullptr, &before);
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
 TEST_F(CursesConsoleTest, ShowsAsciiWhenTheLocaleIsNotUtf8) {
   ScopedEnv c_locale("LC_ALL", "C");
   screen_.write("Box \xC9\xCD\xBB");
@@ -242,6 +280,12 @@ TEST_F(CursesConsoleTest, LastScreenStaysReadableAfterClose) {
   EXPECT_TRUE(pty_.settings_restored());
   console->close();  // a second close does nothing
   EXPECT_EQ(read_quiet(pty_.master), "");
+}
+
+TEST_F(CursesConsoleTest, HangUpStopsThePolling) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  expect_hang_up_handled(pty_, *console, screen_);
 }
 
 TEST_F(CursesConsoleTest, SuspendGivesTheTerminalBack) {
@@ -297,6 +341,12 @@ TEST_P(PlainConsoleTest, TranslatesKeys) {
   ASSERT_NE(console, nullptr);
   EXPECT_FALSE(console->keyboard().key_waiting());
   expect_typed_keys_arrive(pty_, console->keyboard());
+}
+
+TEST_P(PlainConsoleTest, HangUpStopsThePolling) {
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  expect_hang_up_handled(pty_, *console, screen_);
 }
 
 TEST_P(PlainConsoleTest, SuspendGivesTheTerminalBack) {

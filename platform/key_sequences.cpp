@@ -16,22 +16,23 @@ struct NamedSequence {
 
 constexpr int scan(int code) { return code * 256; }
 
+// What terminals send for the keys we know, after the ESC.
 constexpr NamedSequence kSequences[] = {
-    // F1 to F10: xterm and VT220 style, Linux console, and SS3.
-    {"[11~", scan(0x3B)}, {"[12~", scan(0x3C)}, {"[13~", scan(0x3D)},
-    {"[14~", scan(0x3E)}, {"[15~", kKeyF5},     {"[17~", scan(0x40)},
-    {"[18~", scan(0x41)}, {"[19~", scan(0x42)}, {"[20~", scan(0x43)},
-    {"[21~", kKeyF10},    {"[[A", scan(0x3B)},  {"[[B", scan(0x3C)},
-    {"[[C", scan(0x3D)},  {"[[D", scan(0x3E)},  {"[[E", kKeyF5},
-    {"OP", scan(0x3B)},   {"OQ", scan(0x3C)},   {"OR", scan(0x3D)},
+    // F1 to F10 as xterm and VT220 send them.
+    {"[11~", scan(0x3B)}, {"[12~", scan(0x3C)}, {"[13~", scan(0x3D)}, {"[14~", scan(0x3E)},
+    {"[15~", kKeyF5},     {"[17~", scan(0x40)}, {"[18~", scan(0x41)}, {"[19~", scan(0x42)},
+    {"[20~", scan(0x43)}, {"[21~", kKeyF10},
+    // F1 to F5 of the Linux console, F1 to F4 of xterm (SS3).
+    {"[[A", scan(0x3B)},  {"[[B", scan(0x3C)},  {"[[C", scan(0x3D)},  {"[[D", scan(0x3E)},
+    {"[[E", kKeyF5},      {"OP", scan(0x3B)},   {"OQ", scan(0x3C)},   {"OR", scan(0x3D)},
     {"OS", scan(0x3E)},
-    // Cursor and editing keys.
-    {"[A", scan(0x48)},   {"[B", scan(0x50)},   {"[C", scan(0x4D)},
-    {"[D", scan(0x4B)},   {"OA", scan(0x48)},   {"OB", scan(0x50)},
-    {"OC", scan(0x4D)},   {"OD", scan(0x4B)},   {"[H", scan(0x47)},
-    {"[F", scan(0x4F)},   {"OH", scan(0x47)},   {"OF", scan(0x4F)},
-    {"[1~", scan(0x47)},  {"[2~", scan(0x52)},  {"[3~", scan(0x53)},
-    {"[4~", scan(0x4F)},  {"[5~", scan(0x49)},  {"[6~", scan(0x51)},
+    // Up, down, right, left, in normal and application mode.
+    {"[A", scan(0x48)},   {"[B", scan(0x50)},   {"[C", scan(0x4D)},   {"[D", scan(0x4B)},
+    {"OA", scan(0x48)},   {"OB", scan(0x50)},   {"OC", scan(0x4D)},   {"OD", scan(0x4B)},
+    // Home and End, then Home, Ins, Del, End, PgUp, PgDn of the VT220 keypad.
+    {"[H", scan(0x47)},   {"[F", scan(0x4F)},   {"OH", scan(0x47)},   {"OF", scan(0x4F)},
+    {"[1~", scan(0x47)},  {"[2~", scan(0x52)},  {"[3~", scan(0x53)},  {"[4~", scan(0x4F)},
+    {"[5~", scan(0x49)},  {"[6~", scan(0x51)},
 };
 
 int named_key(std::string_view after_esc) {

@@ -113,8 +113,17 @@ void Screen::set_in_escape(bool in_escape) {
 }
 
 Screen::Snapshot Screen::save() const {
-  return Snapshot{cells_,        column_,      row_,          window_,    attribute_,
-                  saved_column_, saved_row_, escape_state_, parameters_};
+  Snapshot snapshot;
+  snapshot.cells = cells_;
+  snapshot.column = column_;
+  snapshot.row = row_;
+  snapshot.window = window_;
+  snapshot.attribute = attribute_;
+  snapshot.saved_column = saved_column_;
+  snapshot.saved_row = saved_row_;
+  snapshot.escape_state = escape_state_;
+  snapshot.parameters = parameters_;
+  return snapshot;
 }
 
 void Screen::restore(const Snapshot& snapshot) {

@@ -1,19 +1,20 @@
 // The screens and the documentation shipped for a new game directory: they must
 // fit the 80 x 23 area above the sysop's status bar and list the town's commands.
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 std::string read_asset(const std::string& name) {
   std::ifstream in(std::string(ORVEK_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
 }
 
 // A screen file as the door shows it: up to a Ctrl-Z, with the columns of each
@@ -35,8 +36,8 @@ size_t read_sequence(const std::string& bytes, size_t i, int& column, bool any_t
     return bytes.size();
   }
   size_t start = ++i;
-  while (i < bytes.size() && (isdigit(static_cast<unsigned char>(bytes[i])) ||
-                              bytes[i] == ';')) {
+  while (i < bytes.size() &&
+         (isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
     ++i;
   }
   if (i >= bytes.size()) {

@@ -29,7 +29,8 @@ bool write_bulletin(const std::string& name, std::string_view text, std::ostream
 }
 
 std::string rankings_base(const cfg_rec& cfg) {
-  std::string base = std::string(text_of(cfg.bulletinpath)) + std::string(text_of(cfg.rankingsname));
+  std::string base(text_of(cfg.bulletinpath));
+  base += text_of(cfg.rankingsname);
   for (char& c : base) {
     if (c == '\\') c = '/';
   }

@@ -64,7 +64,8 @@ std::string format_ansi(const char* fmt, int rank, const char* name, int level) 
 std::string expected_ascii(const std::string& title) {
   std::string text = title + "Ranking        Characters Name\r\n";
   for (int i = 0; i < kSlots; ++i) {
-    const char* fmt = i + 1 < 10 ? "%d..............%s (Level %d)\r\n" : "%d.............%s (Level %d)\r\n";
+    const char* fmt = i + 1 < 10 ? "%d..............%s (Level %d)\r\n"
+                                 : "%d.............%s (Level %d)\r\n";
     text += format(fmt, i + 1, kStandings[i].name, kStandings[i].level);
   }
   return text;
@@ -125,7 +126,8 @@ struct Fixture {
   }
 
   void write() const {
-    write_raw("charac.inf", std::string(reinterpret_cast<const char*>(characters), sizeof characters));
+    write_raw("charac.inf",
+              std::string(reinterpret_cast<const char*>(characters), sizeof characters));
     write_raw("tharnvik.cfg", bytes_of(cfg));
     write_raw("config.inf", bytes_of(config));
   }
@@ -147,7 +149,9 @@ const std::string kRankingsDone =
     "Rankings ASCII File Ran Successfully!!\n\n"
     "Making ANSI Rankings File\n"
     "\x1b[0mRankings ANSI File Ran Successfully!!\n\n";
-const std::string kConfigSteps = "Loading Configuration File....\n\nUpdating Configuration File....\n\n";
+const std::string kConfigSteps =
+    "Loading Configuration File....\n\n"
+    "Updating Configuration File....\n\n";
 const std::string kDone = "Daily Maintenance Program has ran successful!!\n\n";
 
 std::string run(std::ostringstream& out) {
@@ -210,8 +214,8 @@ TEST_F(DailymaintTest, GremlinsTakeTheGoldAndDrawFromTheUnseededGenerator) {
   ostin.spells[23] = 10982 % 1000;  // spell #3's -4 draws nothing
   ostin.cloudsmist = 1090 % 100;
   EXPECT_EQ(bytes_of(after[7]), bytes_of(ostin));
-  EXPECT_EQ(after[9].gremlinmark, 2);
-  EXPECT_EQ(after[9].gold, 1009.0);
+  EXPECT_EQ(int{after[9].gremlinmark}, 2);
+  EXPECT_EQ(double{after[9].gold}, 1009.0);
 }
 
 TEST_F(DailymaintTest, WithNoMarkedCharacterTheGremlinsDoNoDamage) {
@@ -223,7 +227,7 @@ TEST_F(DailymaintTest, WithNoMarkedCharacterTheGremlinsDoNoDamage) {
                           "Gremlins Did No Damage (Characters Must of Been Good Today)\n\n"
                           "Characters Updated Successfully With Gremlins\n\n" +
                           kRankingsDone + kConfigSteps + kDone);
-  EXPECT_EQ(loaded_characters()[2].gold, 5000.0);
+  EXPECT_EQ(double{loaded_characters()[2].gold}, 5000.0);
 }
 
 TEST_F(DailymaintTest, RankingsFilesHoldTheLadderInDosText) {
@@ -232,7 +236,8 @@ TEST_F(DailymaintTest, RankingsFilesHoldTheLadderInDosText) {
   EXPECT_EQ(read_raw("RANK.asc"), expected_ascii(kLadderTitle));
   EXPECT_EQ(read_raw("RANK.ans"), expected_ansi("Y E   O L D   L A D D E R   S Q U I R E"));
   std::string ascii = read_raw("RANK.asc");
-  EXPECT_NE(ascii.find("\r\n9..............Lady Pimsel (Level 2)\r\n10.............Vericon (Level 1)\r\n"),
+  EXPECT_NE(ascii.find("\r\n9..............Lady Pimsel (Level 2)\r\n"
+                       "10.............Vericon (Level 1)\r\n"),
             std::string::npos);
 }
 
@@ -241,9 +246,12 @@ TEST_F(DailymaintTest, TheDailyLogsAreRestartedWithTheirHeadingsOnly) {
   write_raw("userlog.ans", "yesterday's callers\r\n");
   std::ostringstream out;
   run(out);
-  const std::string joust = "                   T h a r n v i k s   J o u s t   W i n s\r\n\r\n\r\n";
-  const std::string user = "                     T h a r n v i k s   U s e r   L o g\r\n\r\n\r\n";
-  const std::string arena = "                    M y s t i c a l   A r e n a   W i n s\r\n\r\n\r\n";
+  const std::string joust =
+      "                   T h a r n v i k s   J o u s t   W i n s\r\n\r\n\r\n";
+  const std::string user =
+      "                     T h a r n v i k s   U s e r   L o g\r\n\r\n\r\n";
+  const std::string arena =
+      "                    M y s t i c a l   A r e n a   W i n s\r\n\r\n\r\n";
   struct Case {
     const char* file;
     std::string bytes;
@@ -418,6 +426,32 @@ TEST_F(DailymaintTest, ARerollThatCannotSaveTheBankLeavesTheCountdownForTheNextR
   EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
 }
 
+TEST(Dailymaint, DamagedInputFilesNeverStopTheDay) {
+  // Bytes that make no sense as records: NaN and huge experience, names without a
+  // NUL, negative counts, a bulletin path of control characters.
+  auto garbage = [](size_t n) {
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) & 0xff);
+    return bytes;
+  };
+  struct Case {
+    size_t characters, cfg, config;
+  } cases[] = {
+      {7640, 367, 37}, {0, 0, 0}, {381, 3, 1}, {7639, 366, 36}, {9000, 400, 50},
+  };
+  for (const Case& c : cases) {
+    GameDir dir;
+    write_raw("charac.inf", garbage(c.characters));
+    write_raw("tharnvik.cfg", garbage(c.cfg));
+    write_raw("config.inf", garbage(c.config));
+    std::ostringstream out;
+    EXPECT_EQ(run_dailymaint(out), 0) << c.characters;
+    EXPECT_TRUE(out.str().ends_with(kDone)) << c.characters;
+    EXPECT_EQ(read_raw("charac.inf").size(), 7640u) << c.characters;
+    EXPECT_EQ(read_raw("config.inf").size(), 37u) << c.characters;
+  }
+}
+
 TEST(DailymaintProgram, ADayAndARerollEndToEnd) {
   GameDir dir;
   Fixture fixture;
@@ -443,8 +477,8 @@ TEST(DailymaintProgram, ADayAndARerollEndToEnd) {
   EXPECT_EQ(read_raw("top.asc"), expected_ascii(kTopTitle));
   EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(60));
   std::vector<character_rec> after = loaded_characters();
-  EXPECT_EQ(after[16].experience, 0.0);
-  EXPECT_EQ(after[16].gremlinmark, 1);
+  EXPECT_EQ(double{after[16].experience}, 0.0);
+  EXPECT_EQ(int{after[16].gremlinmark}, 1);
   EXPECT_EQ(text_of(after[16].name), "Killer");
 }
 

@@ -5,19 +5,18 @@
 
 namespace {
 
-constexpr int kStockWords = kSpells + 1;  // the spells, then cloudsmist
-
-// Returns word i (0-24) of the spell stock.
-int16_t& stock_word(character_rec& c, int i) { return i < kSpells ? c.spells[i] : c.cloudsmist; }
+// Returns what the gremlins leave of a stock of `count`: a random number below
+// it when positive (one draw), else the count itself (no draw).
+int16_t shrink(int16_t count) {
+  return count > 0 ? static_cast<int16_t>(next_random() % count) : count;
+}
 
 void visit(character_rec& c, std::ostream& out) {
   c.gremlinmark = 0;
   out << "Gremlins are at work on " << text_of(c.name) << "!\n";
   c.gold = 0.0;
-  for (int i = 0; i < kStockWords; ++i) {
-    int16_t& count = stock_word(c, i);
-    if (count > 0) count = static_cast<int16_t>(next_random() % count);
-  }
+  for (int i = 0; i < kSpells; ++i) c.spells[i] = shrink(c.spells[i]);
+  c.cloudsmist = shrink(c.cloudsmist);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ std::string ascii_rankings(const std::vector<RankEntry>& entries, bool top_playe
 }
 
 std::string ansi_rankings(const std::vector<RankEntry>& entries, bool top_players) {
-  std::string text = std::string(kBlue) + kOnYellow + (top_players ? kTopPlayersTitle : kLadderTitle);
+  std::string text = std::string(kBlue) + kOnYellow;
+  text += top_players ? kTopPlayersTitle : kLadderTitle;
   text += std::string(kReset) + "\n\n";
   text += std::string(kBlue) + "Ranking        " + kCyan + "Characters Name\n";
   int rank = 0;

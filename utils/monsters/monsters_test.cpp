@@ -106,11 +106,11 @@ TEST(Monsters, TheGeneratorDrawsTheDocumentedTable) {
   for (int i = 0; i < kMonsters; ++i) {
     const Expected& e = kExpected[i];
     EXPECT_EQ(text_of(table[i].name), e.name) << i + 1;
-    EXPECT_EQ(table[i].strength, e.strength) << i + 1;
-    EXPECT_EQ(table[i].agility, e.agility) << i + 1;
-    EXPECT_EQ(table[i].hitpoints, e.hitpoints) << i + 1;
-    EXPECT_EQ(table[i].gold, e.gold) << i + 1;
-    EXPECT_EQ(table[i].experience, e.experience) << i + 1;
+    EXPECT_EQ(int{table[i].strength}, e.strength) << i + 1;
+    EXPECT_EQ(int{table[i].agility}, e.agility) << i + 1;
+    EXPECT_EQ(double{table[i].hitpoints}, e.hitpoints) << i + 1;
+    EXPECT_EQ(double{table[i].gold}, e.gold) << i + 1;
+    EXPECT_EQ(double{table[i].experience}, e.experience) << i + 1;
   }
 }
 

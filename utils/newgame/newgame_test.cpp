@@ -104,7 +104,8 @@ TEST(Newgame, ReplacesAnOldGameWhateverTheCaseOfItsFiles) {
   std::istringstream in("Arthur\n");
   std::ostringstream out;
   ASSERT_EQ(run_newgame(in, out, false), 0);
-  EXPECT_EQ(read_raw("CHARAC.INF").substr(0, 382), test_support::new_game_record("Lord Arthur", 89));
+  EXPECT_EQ(read_raw("CHARAC.INF").substr(0, 382),
+            test_support::new_game_record("Lord Arthur", 89));
   EXPECT_EQ(read_raw("Vote.Rec"), std::string(10, '\0'));
   EXPECT_FALSE(test_support::file_exists("charac.inf"));
 }

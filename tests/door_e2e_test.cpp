@@ -1,0 +1,212 @@
+// The real ORVEK, started as a BBS starts a door: its line on a socket pair or on
+// a cooked pty, in a game directory made by newgame and monsters.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "data/gamefiles.h"
+#include "tests/support/door_process.h"
+
+namespace {
+
+using Link = DoorProcess::Link;
+
+const std::string kDoor = built_program("door/ORVEK");
+
+std::string dorinfo(const std::string& graphics) {
+  return "Test BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\nTown\r\n" +
+         graphics + "\r\n50\r\n45\r\n";
+}
+
+std::string pcboard(const std::string& name, char graphics) {
+  std::string bytes(128, ' ');
+  bytes[11] = graphics;
+  bytes.replace(13, 5, "38400");
+  bytes.replace(18, 5, "38400");
+  bytes.replace(56, 5, "20:15");
+  bytes.replace(84, name.size(), name);
+  bytes[109] = 45;
+  bytes[110] = 0;
+  bytes[111] = 1;
+  bytes[125] = '1';
+  return bytes;
+}
+
+struct Game {
+  Game() : dir(make_game_dir()) {}
+  ~Game() { std::filesystem::remove_all(dir); }
+
+  // Loads charac.inf.
+  void characters(character_rec (&table)[kSlots]) const {
+    std::string bytes = read_whole_file(dir + "/charac.inf");
+    ASSERT_EQ(bytes.size(), sizeof table);
+    std::memcpy(table, bytes.data(), sizeof table);
+  }
+  void save(const character_rec (&table)[kSlots]) const {
+    write_whole_file(dir + "/charac.inf",
+                     std::string(reinterpret_cast<const char*>(table), sizeof table));
+  }
+  std::string dir;
+};
+
+const char* name(Link link) { return link == Link::kSocket ? "socket" : "pty"; }
+
+TEST(DoorEndToEnd, UsageTextOnAWrongArgumentCount) {
+  Game game;
+  DoorProcess door(kDoor, {"QBBS", "x"}, game.dir, Link::kSocket);
+  EXPECT_EQ(door.wait(), 0);
+  std::string out = door.received();
+  EXPECT_EQ(out.substr(0, 77),
+            "Either you enter too many paramters, or not enough to load\n\rTharnviks Door!\n\r");
+  EXPECT_NE(out.find("Usage is: C:>ORVEK BBSTYPE PATH/NAME MULTITASK[NO or YES]\rExample:  C:>ORVEK "
+                     "PCB C:\\PCB\\PCBOARD.SYS NO\n\r"),
+            std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 52), "NOTE:  Multitasking was tried only under DoubleDos\n\r");
+}
+
+TEST(DoorEndToEnd, MisconfigurationLinesAndNothingTouched) {
+  for (Link link : {Link::kSocket, Link::kPty}) {
+    Game game;
+    std::string before = read_whole_file(game.dir + "/charac.inf");
+    DoorProcess door(kDoor, {"qbbs", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, link);
+    EXPECT_EQ(door.wait(), 0) << name(link);
+    std::string shown = door.errors();
+    EXPECT_NE(shown.find("Sysop, You aren't Configured Right for Loading the Door\n"),
+              std::string::npos)
+        << name(link);
+    EXPECT_NE(shown.find("Please Type ORVEK.EXE by itself to see how this is done\n"),
+              std::string::npos);
+    EXPECT_EQ(read_whole_file(game.dir + "/charac.inf"), before);
+  }
+}
+
+TEST(DoorEndToEnd, NewCallerCreatesACharacterAndQuits) {
+  for (Link link : {Link::kSocket, Link::kPty}) {
+    Game game;
+    write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("0"));
+    termios cooked{};
+    DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, link);
+    if (link == Link::kPty) tcgetattr(door.slave_fd(), &cooked);
+
+    std::string out = door.read_until("Character's Name --> ");
+    EXPECT_EQ(out,
+              "                               W  E  L  C  O  M  E\n\r"
+              "                                       T  O\n\r"
+              "                            T  H  A  R  N  V  I  K  S"
+              "\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"
+              "\n\r\n\r"
+              "According to my Records, you are new on here...\n\r"
+              "Please Enter in a unique character name...\n\r\n\r"
+              "Character's Name --> ")
+        << name(link);
+    door.type("Gandalf\r");
+    EXPECT_EQ(door.read_until("[Y/N]: "),
+              "Gandalf\n\rYour New Name Will Be:  Gandalf\n\r\n\rIs this Correct [Y/N]: ");
+    door.type("Y\r");
+    EXPECT_EQ(door.read_until("(Y/[N]) : "),
+              "Y\n\r"
+              "Days Until Re-Roll -> 60\n\r"
+              "Last Character on  -> Nobody\n\r"
+              "Time Limit         -> 30\n\r"
+              "Games Left Today   -> 3\n\r"
+              "Jousts Left Today  -> 3\n\r"
+              "Fights Left Today  -> 20\n\r"
+              "\n\r\n\r"
+              "Do You Want To Play The Tharnviks Lottery (Y/[N]) : ");
+    door.type("N\r");
+    EXPECT_EQ(door.read_until("--> "), "N\n\r\n\r\n\r[29] Cross Roads [H - Help ? - Menu] --> ");
+    door.type("*\r");
+    EXPECT_EQ(door.wait(), 0) << name(link);
+    EXPECT_EQ(door.received(), "*\n\r");
+
+    character_rec table[kSlots];
+    game.characters(table);
+    EXPECT_EQ(text_of(table[1].name), "Gandalf");
+    EXPECT_EQ(text_of(table[1].username), "JOHN SMITH");
+    EXPECT_EQ(table[1].inuse, 1);
+    EXPECT_EQ(table[0].inuse, 89);
+    std::string config = read_whole_file(game.dir + "/config.inf");
+    ASSERT_EQ(config.size(), 37u);
+    EXPECT_EQ(config.substr(2, 8), std::string("Gandalf\0", 8));
+    EXPECT_EQ(read_whole_file(game.dir + "/bank.inf").size(), 160u);
+    EXPECT_NE(read_whole_file(game.dir + "/userlog.asc").find("Gandalf\r\n"), std::string::npos);
+
+    if (link == Link::kPty) {
+      termios after{};
+      tcgetattr(door.slave_fd(), &after);
+      EXPECT_EQ(after.c_lflag, cooked.c_lflag) << "the pty's settings are restored";
+      EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+      EXPECT_EQ(after.c_oflag, cooked.c_oflag);
+    }
+  }
+}
+
+TEST(DoorEndToEnd, ReturningCallerWithoutColourReceivesNoEscapeByte) {
+  Game game;
+  character_rec table[kSlots];
+  game.characters(table);
+  set_text(table[6].username, "JOHN SMITH");
+  table[6].inuse = 1;
+  game.save(table);
+  write_whole_file(game.dir + "/PCBOARD.SYS", pcboard("JOHN SMITH", 'N'));
+  DoorProcess door(kDoor, {"PCB", game.dir + "/PCBOARD.SYS", "NO"}, game.dir, Link::kSocket);
+  std::string all = door.read_until("(Y/[N]) : ");
+  door.type("\r");
+  all += door.read_until("--> ");
+  door.type("p\r");
+  all += door.read_until("-More-");
+  door.type("\r");
+  all += door.read_until("Cross Roads [H - Help ? - Menu] --> ");
+  door.type("*\r");
+  EXPECT_EQ(door.wait(), 0);
+  all += door.received();
+  EXPECT_NE(all.find("Spell #24 --> 0"), std::string::npos);
+  EXPECT_EQ(all.find('\x1b'), std::string::npos);
+  game.characters(table);
+  EXPECT_EQ(table[6].timestoday, 1);
+  EXPECT_EQ(table[6].timesplayed, 1);
+}
+
+TEST(DoorEndToEnd, GamesLimitRefusesTheNextCall) {
+  Game game;
+  character_rec table[kSlots];
+  game.characters(table);
+  set_text(table[2].username, "JOHN SMITH");
+  table[2].inuse = 1;
+  table[2].timestoday = 3;
+  game.save(table);
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  EXPECT_EQ(door.wait(), 0);
+  std::string out = door.received();
+  EXPECT_NE(out.find("Games Left Today   -> \x1b[36m-1\n\r"), std::string::npos);
+  EXPECT_NE(out.find("Sorry, you have used up all of your games today\n\r"), std::string::npos);
+  game.characters(table);
+  EXPECT_EQ(table[2].timestoday, 3);
+}
+
+TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
+  for (Link link : {Link::kSocket, Link::kPty}) {
+    Game game;
+    character_rec table[kSlots];
+    game.characters(table);
+    set_text(table[5].username, "JOHN SMITH");
+    table[5].inuse = 1;
+    for (character_rec& c : table) c.gremlinmark = 0;
+    game.save(table);
+    write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+    DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, link);
+    ASSERT_NE(door.read_until("(Y/[N]) : "), "") << name(link);
+    door.type("n\r");
+    ASSERT_NE(door.read_until("--> "), "") << name(link);
+    door.hang_up();
+    EXPECT_EQ(door.wait(1000), 0) << name(link) << " ends within a second";
+    game.characters(table);
+    EXPECT_EQ(table[5].gremlinmark, 1) << name(link);
+    EXPECT_EQ(table[4].gremlinmark, 0) << name(link);
+  }
+}
+
+}  // namespace
