@@ -1,8 +1,9 @@
 // Showing the local Screen on a real terminal and reading that terminal's keys.
 // The ncurses console draws CP437 as Unicode and recognises F5, F10 and Alt-X from
 // the terminal's own key sequences; when ncurses cannot drive the terminal (TERM
-// unset, dumb or unknown) a plain console writes the text as it comes. Neither
-// uses an alternate screen: what was shown last stays readable after the end.
+// unset, dumb or unknown) a plain console writes the text as it comes. What was
+// shown last stays readable after the end: when ncurses has used the terminal's
+// alternate screen, close() writes the screen's lines again on the normal one.
 #pragma once
 
 #include <memory>

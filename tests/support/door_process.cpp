@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -31,9 +32,10 @@ int64_t now_ms() {
 DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, Link link, const std::vector<std::string>& env) {
   int theirs = -1;
-  if (link == Link::kSocket) {
+  if (link != Link::kPty) {
     int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
+    int type = link == Link::kPacket ? SOCK_SEQPACKET : SOCK_STREAM;
+    if (socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
     ours_ = fds[0];
     theirs = fds[1];
   } else {
@@ -61,7 +63,7 @@ DoorProcess::DoorProcess(const std::string& program, const std::vector<std::stri
     _exit(127);
   }
   close(err);
-  if (link == Link::kSocket) close(theirs);
+  if (link != Link::kPty) close(theirs);
 }
 
 DoorProcess::~DoorProcess() {
@@ -99,6 +101,16 @@ std::string DoorProcess::read_until(const std::string& text, int timeout_ms) {
   }
 }
 
+bool DoorProcess::read_chunk(std::string& out, int timeout_ms) {
+  pollfd p{ours_, POLLIN, 0};
+  if (ours_ < 0 || poll(&p, 1, timeout_ms) <= 0) return false;
+  char chunk[65536];
+  ssize_t n = read(ours_, chunk, sizeof chunk);
+  if (n <= 0) return false;
+  out.assign(chunk, static_cast<size_t>(n));
+  return true;
+}
+
 std::string DoorProcess::received() {
   pump(0);
   return buffer_;
@@ -117,7 +129,9 @@ void DoorProcess::hang_up() {
 int DoorProcess::wait(int timeout_ms) {
   int64_t deadline = now_ms() + timeout_ms;
   while (!exited_) {
-    pid_t done = waitpid(pid_, &status_, WNOHANG);
+    rusage usage{};
+    pid_t done = wait4(pid_, &status_, WNOHANG, &usage);
+    peak_kib_ = usage.ru_maxrss;
     if (done == pid_) {
       exited_ = true;
       break;

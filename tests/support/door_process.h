@@ -10,7 +10,8 @@
 
 class DoorProcess {
  public:
-  enum class Link { kSocket, kPty };
+  // kPacket is a socket pair that keeps each write() of the door as one packet.
+  enum class Link { kSocket, kPacket, kPty };
 
   // Starts `program` with `args` in `dir`. The pty starts cooked (echo, canonical
   // input), as a BBS leaves it. `env` entries ("NAME=value") are added.
@@ -37,6 +38,11 @@ class DoorProcess {
   int slave_fd() const { return slave_; }
   // What the program wrote to standard error.
   std::string errors() const;
+  pid_t pid() const { return pid_; }
+  // Reads one chunk (one packet on kPacket) into `out`; false on timeout or end.
+  bool read_chunk(std::string& out, int timeout_ms);
+  // Peak resident memory of the ended program in KiB (after wait()).
+  long peak_kib() const { return peak_kib_; }
 
  private:
   void pump(int timeout_ms);
@@ -47,6 +53,7 @@ class DoorProcess {
   std::string buffer_;
   std::string error_file_;
   bool exited_ = false;
+  long peak_kib_ = 0;
   int status_ = 0;
 };
 
