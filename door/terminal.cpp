@@ -57,8 +57,7 @@ void DisplayChar(char ch) {
     }
     session.previous_char = ch;
   }
-  // A screen file's line end starts a new line on the local screen too.
-  local_write(ch == '\n' ? std::string_view("\r\n") : std::string_view(&ch, 1));
+  local_write(std::string_view(&ch, 1));
 }
 
 void testcarrier() {

@@ -61,6 +61,9 @@ void Screen::write_char(char c) {
       carriage_return();
       break;
     case '\n':
+      // A line feed starts a new line, as text written through DOS reached the
+      // screen: texts ending in "\n" alone stay readable.
+      carriage_return();
       line_feed();
       break;
     case '\b':

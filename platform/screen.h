@@ -3,7 +3,8 @@
 // cursor, a text window and a current attribute. Text written to it goes through
 // an ANSI X3.64 interpreter with the meaning DOS ANSI.SYS gave it: SGR colours to
 // attributes, cursor moves, save and restore of the cursor, erase of display and
-// line, wrap at the window's right edge and scrolling inside the window.
+// line, wrap at the window's right edge and scrolling inside the window. A line
+// feed starts a new line (column 1 of the window, one row down).
 //
 // The model draws nothing by itself; a Console shows it on a terminal, and tests
 // read it directly.

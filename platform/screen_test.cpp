@@ -52,7 +52,7 @@ const AnsiCase kAnsiCases[] = {
     {"the last cell scrolls the screen", kFull, "top\e[25;80HZ",
      {{24, 80, 'Z', 7}, {1, 1, ' ', 7}, {25, 80, ' ', 7}}, 1, 25},
     {"LF then CR", kFull, "ab\n\rc", {{1, 1, 'a', 7}, {1, 2, 'b', 7}, {2, 1, 'c', 7}}, 2, 2},
-    {"LF keeps the column", kFull, "ab\nc", {{2, 3, 'c', 7}}, 4, 2},
+    {"LF starts a new line", kFull, "ab\nc", {{2, 1, 'c', 7}}, 2, 2},
     {"backspace moves without erasing", kFull, "ab\b\bX\b\b\bY",
      {{1, 1, 'Y', 7}, {1, 2, 'b', 7}}, 2, 1},
     {"bell writes nothing", kFull, "a\ab", {{1, 1, 'a', 7}, {1, 2, 'b', 7}}, 3, 1},

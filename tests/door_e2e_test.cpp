@@ -1,6 +1,7 @@
 // The real ORVEK, started as a BBS starts a door: its line on a socket pair or on
 // a cooked pty, in a game directory made by newgame and monsters.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 
 #include <cstring>
@@ -207,6 +208,26 @@ TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
     EXPECT_EQ(table[5].gremlinmark, 1) << name(link);
     EXPECT_EQ(table[4].gremlinmark, 0) << name(link);
   }
+}
+
+TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
+  Game game;
+  character_rec table[kSlots];
+  game.characters(table);
+  set_text(table[5].username, "JOHN SMITH");
+  table[5].inuse = 1;
+  for (character_rec& c : table) c.gremlinmark = 0;
+  game.save(table);
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+  door.type("n\r");
+  ASSERT_NE(door.read_until("--> "), "");
+  kill(door.pid(), SIGTERM);
+  EXPECT_EQ(door.wait(1000), 0);
+  game.characters(table);
+  EXPECT_EQ(table[5].gremlinmark, 0);
+  EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
 }
 
 }  // namespace
