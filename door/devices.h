@@ -27,8 +27,9 @@ struct Devices {
   // Opens a serial device for a COM port; sets `error` on failure.
   std::function<std::unique_ptr<platform::Line>(const std::string& device, long baud, int& error)>
       open_serial_line;
-  // Runs the sysop's shell and waits for it.
-  std::function<int(const std::string& command)> run_shell;
+  // Runs the sysop's shell on the terminal `terminal_fd` (-1: the door's own)
+  // and waits for it.
+  std::function<int(const std::string& command, int terminal_fd)> run_shell;
   // True when running as the real program: consoles are opened on terminals.
   bool real_terminals = false;
   // Until the session's console is settled, local text is also written to

@@ -66,8 +66,9 @@ void dosshell() {
     local_write("Type EXIT to return to Tharnviks.");
     screen.set_attribute(previous);
     flush_output();
+    int terminal = devices.console ? devices.console->terminal_fd() : -1;
     if (devices.console) devices.console->suspend();
-    devices.run_shell(platform::shell_command());
+    devices.run_shell(platform::shell_command(), terminal);
     if (devices.console) devices.console->resume();
     savescreen(0);
   }

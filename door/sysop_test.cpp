@@ -104,7 +104,7 @@ TEST(SysopShell, RunsTheShellAndRestoresTheScreen) {
   call.login("Tharnviks");
   call.remote(false);
   std::string ran;
-  devices.run_shell = [&](const std::string& command) {
+  devices.run_shell = [&](const std::string& command, int) {
     ran = command;
     return 0;
   };

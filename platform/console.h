@@ -27,6 +27,8 @@ class Console {
   // Gives the terminal back in its own settings (for a shell) and takes it again.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // The terminal's descriptor, for a program run on it (the sysop's shell).
+  virtual int terminal_fd() const = 0;
   // Draws the last state, restores the terminal and releases it. Safe to call twice.
   virtual void close() = 0;
 };

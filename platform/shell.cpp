@@ -21,7 +21,10 @@ std::string env(const char* name) {
 
 // In the child: gives the program the dispositions and mask of a fresh process,
 // then runs `command`. On failure writes errno to `report_fd` and exits 127.
-[[noreturn]] void exec_child(const std::string& command, int report_fd) {
+[[noreturn]] void exec_child(const std::string& command, int terminal_fd, int report_fd) {
+  if (terminal_fd >= 0) {
+    for (int fd : {0, 1, 2}) dup2(terminal_fd, fd);
+  }
   for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -65,7 +68,7 @@ std::string shell_command() {
   return "/bin/sh";
 }
 
-int run_and_wait(const std::string& command) {
+int run_and_wait(const std::string& command, int terminal_fd) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   // As system() does: keys typed at the shell interrupt it, not the door.
@@ -75,7 +78,7 @@ int run_and_wait(const std::string& command) {
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = fork();
-  if (pid == 0) exec_child(command, report[1]);
+  if (pid == 0) exec_child(command, terminal_fd, report[1]);
   close(report[1]);
   int result = -1;
   if (pid > 0) {

@@ -10,10 +10,11 @@ namespace platform {
 std::string shell_command();
 
 // Runs the program `command` (a path, or a name looked up in PATH; no arguments)
-// through fork and exec with the terminal of the door's process, and waits for it. The child starts with default signal dispositions and no
+// through fork and exec, and waits for it. Its standard input, output and error
+// are `terminal_fd` when that is not -1, else the door's own. The child starts with default signal dispositions and no
 // blocked signals; the door ignores SIGINT and SIGQUIT while it waits. Returns
 // the child's exit status, 128 + the signal that ended it, or -1 when it could
 // not be started (fork or exec failed).
-int run_and_wait(const std::string& command);
+int run_and_wait(const std::string& command, int terminal_fd = -1);
 
 }  // namespace platform

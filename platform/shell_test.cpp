@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,18 @@ TEST(ShellTest, DoorsInterruptHandlingIsBackAfterTheShell) {
   EXPECT_EQ(run_and_wait("true"), 0);
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(ShellTest, RunsOnTheGivenTerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string path = script("terminal", "echo on-the-console\nexit 0");
+  EXPECT_EQ(run_and_wait(path, fds[1]), 0);
+  close(fds[1]);
+  char buffer[64] = {};
+  ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+  close(fds[0]);
+  EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "on-the-console\n");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The real ORVEK, started as a BBS starts a door: its line on a socket pair or on
 // a cooked pty, in a game directory made by newgame and monsters.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <cstring>
@@ -228,6 +231,38 @@ TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
   game.characters(table);
   EXPECT_EQ(table[5].gremlinmark, 0);
   EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
+}
+
+// The sysop's console of a remote session on its own terminal: the status bar is
+// drawn there and Alt-X typed there ends the call.
+TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {
+  Game game;
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  std::string device = ptsname(master);
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket,
+                   {"ORVEK_CONSOLE=" + device, "TERM=xterm", "LANG=C.UTF-8"});
+  std::string caller = door.read_until("Character's Name --> ");
+  ASSERT_NE(caller, "");
+  std::string console;
+  for (int i = 0; i < 50 && console.find("Exit Door Immediately") == std::string::npos; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char chunk[4096];
+    ssize_t n = read(master, chunk, sizeof chunk);
+    if (n > 0) console.append(chunk, static_cast<size_t>(n));
+  }
+  EXPECT_NE(console.find("Exit Door Immediately"), std::string::npos);
+  ASSERT_EQ(write(master, "\x1bx", 2), 2);
+  EXPECT_EQ(door.wait(), 0);
+  character_rec table[kSlots];
+  game.characters(table);
+  EXPECT_EQ(table[1].inuse, 0) << "the call ended before the character was made";
+  EXPECT_EQ(caller.find("Exit Door"), std::string::npos) << "the caller never sees the console";
+  close(master);
+  close(slave);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ CallHarness::CallHarness() {
     error = 2;
     return std::unique_ptr<platform::Line>();
   };
-  devices.run_shell = [](const std::string&) { return 0; };
+  devices.run_shell = [](const std::string&, int) { return 0; };
   platform::reset_signals_for_testing();
   session.timeleft = 30;
   session.endtime = static_cast<int32_t>(kStart + 30 * 60);
