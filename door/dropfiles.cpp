@@ -169,5 +169,4 @@ void OpenCommPort() {
   } else {
     devices.line = devices.open_stdio_line();
   }
-  session.port_open = true;
 }

@@ -7,7 +7,6 @@
 #include "door/session.h"
 #include "door/sysop.h"
 #include "door/terminal.h"
-#include "platform/wait.h"
 
 namespace {
 
@@ -24,9 +23,6 @@ int chat_handler(int) {
   sysopchat();
   return 0;
 }
-
-// Blocks until the caller or the sysop has typed something (or the line is gone).
-void wait_for_key() { platform::wait_for_input(devices.line.get(), local_keyboard()); }
 
 // Takes the next key of a remote line read: a local key when one waits (handled by
 // localkey), else the caller's next byte; 0 when there is none.
@@ -52,7 +48,7 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
     key = next_remote_key();
     testcarrier();
     if (key == 0) {
-      if (!devices.line->input_waiting() && !local_keyboard().key_waiting()) wait_for_key();
+      if (!devices.line->input_waiting() && !local_keyboard().key_waiting()) wait_for_input();
       continue;
     }
     if (key == kEnter || key == kEscape) {
@@ -117,7 +113,7 @@ void get_local_string(int max) {
     platform::Keyboard& keyboard = local_keyboard();
     if (!keyboard.key_waiting()) {
       testcarrier();
-      wait_for_key();
+      wait_for_input();
       continue;
     }
     localkey(keyboard.read_key());

@@ -41,7 +41,6 @@ struct Session {
   char previous_char = 0;  // the last character passed to DisplayChar
 
   // Progress of the call.
-  bool port_open = false;        // the caller's line is open (remote sessions)
   bool characters_loaded = false;  // charac.inf has been read: exits save it
   bool exiting = false;          // an exit routine is running
 };

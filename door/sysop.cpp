@@ -1,7 +1,6 @@
 #include "door/sysop.h"
 
 #include <memory>
-#include <optional>
 
 #include "door/devices.h"
 #include "door/exits.h"
@@ -10,17 +9,11 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "platform/shell.h"
-#include "platform/wait.h"
 
 namespace {
 
-struct SavedScreen {
-  platform::Screen::Snapshot snapshot;
-  platform::Window window;
-};
-
-std::unique_ptr<SavedScreen> saved_screen;
-bool saved_in_escape = false;
+// The screen saved around the shell: cells, cursor, window and attribute.
+std::unique_ptr<platform::Screen::Snapshot> saved_screen;
 
 // Writes `text` with `attribute` on the local screen.
 void bar_text(uint8_t attribute, const std::string& text) {
@@ -79,19 +72,13 @@ void dosshell() {
 int savescreen(int save) {
   platform::Screen& screen = devices.screen;
   if (save == 1) {
-    saved_in_escape = screen.in_escape();
+    saved_screen = std::make_unique<platform::Screen::Snapshot>(screen.save());
     screen.set_in_escape(false);
-    saved_screen = std::make_unique<SavedScreen>();
-    saved_screen->window = screen.window();
     screen.set_window({1, 1, 80, 25});
-    saved_screen->snapshot = screen.save();
     return 1;
   }
-  screen.set_in_escape(saved_in_escape);
   if (!saved_screen) return 0;
-  screen.restore(saved_screen->snapshot);
-  screen.set_window(saved_screen->window);
-  screen.move_cursor(saved_screen->snapshot.column, saved_screen->snapshot.row);
+  screen.restore(*saved_screen);
   saved_screen.reset();
   return 1;
 }
@@ -111,7 +98,7 @@ void sysopchat() {
     int byte = remote() ? devices.line->receive() : -1;
     if (byte <= 0) {
       testcarrier();
-      platform::wait_for_input(devices.line.get(), keyboard);
+      wait_for_input();
       continue;
     }
     if (byte == '\n' || byte == '\r') {

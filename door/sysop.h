@@ -19,6 +19,7 @@ void fkey2(int key);
 
 void endchat();
 
-// 1: saves the whole screen, its window and the interpreter's state; 0: restores
-// them. Returns 1 on success, 0 when nothing was saved (restore).
+// 1: saves the whole screen with its cursor, window and the interpreter's state,
+// then makes the whole screen the window; 0: restores them. Returns 1 on success,
+// 0 when nothing was saved (restore).
 int savescreen(int save);

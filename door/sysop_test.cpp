@@ -128,12 +128,19 @@ TEST(SysopShell, RunsTheShellAndRestoresTheScreen) {
 TEST(SaveScreen, RestoresCellsWindowAndNothingTwice) {
   CallHarness call;
   devices.screen.set_window({1, 1, 80, 23});
-  local_write("keep me");
+  local_write("keep me\n\rand");
+  local_write("\x1b[3");  // half a colour sequence
   ASSERT_EQ(savescreen(1), 1);
+  EXPECT_FALSE(devices.screen.in_escape());
   devices.screen.clear_screen();
   local_write("shell junk");
   EXPECT_EQ(savescreen(0), 1);
   EXPECT_EQ(devices.screen.text(1), "keep me");
+  EXPECT_EQ(devices.screen.cursor_row(), 2);
+  EXPECT_EQ(devices.screen.cursor_column(), 4);
+  local_write("1mX");  // the sequence goes on where it stopped
+  EXPECT_EQ(devices.screen.cell(2, 4).ch, 'X');
+  EXPECT_EQ(devices.screen.cell(2, 4).attr, 4);
   EXPECT_EQ((devices.screen.window()), (platform::Window{1, 1, 80, 23}));
   EXPECT_EQ(savescreen(0), 0);
 }

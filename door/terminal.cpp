@@ -11,6 +11,7 @@
 #include "door/session.h"
 #include "door/world.h"
 #include "platform/signals.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -101,6 +102,11 @@ std::string format(const char* fmt, ...) {
 void flush_output() {
   if (devices.line) devices.line->flush();
   if (devices.console) devices.console->refresh();
+}
+
+void wait_for_input() {
+  flush_output();
+  platform::wait_for_input(devices.line.get(), local_keyboard());
 }
 
 void pause_seconds(int seconds) {

@@ -40,5 +40,9 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Writes pending output to the caller and brings the sysop's console up to date.
 void flush_output();
 
+// Flushes, then waits until the caller or the sysop has typed something, the line
+// is gone or a signal has arrived.
+void wait_for_input();
+
 // Flushes, then waits `seconds` seconds on the clock.
 void pause_seconds(int seconds);

@@ -136,8 +136,11 @@ class CursesConsole : public Console, public Keyboard {
   void suspend() override {
     if (closed_ || suspended_) return;
     set_term(terminal_);
+    draw();
     def_prog_mode();
     endwin();
+    // What the door showed last (the shell's notice) stays in view above the shell.
+    if (alternate_screen_) write_all(out_fd_, last_screen_text());
     suspended_ = true;
   }
 

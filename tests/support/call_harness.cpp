@@ -62,7 +62,6 @@ void CallHarness::remote(bool color) {
   session.local = 0;
   session.color = color ? 1 : 0;
   devices.line = devices.open_stdio_line();
-  session.port_open = true;
 }
 
 void CallHarness::local(bool color) {
