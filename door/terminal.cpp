@@ -29,6 +29,12 @@ void colour_print(uint8_t attribute, std::string_view sequence, std::string_view
   }
 }
 
+// True in a local session whose terminal has gone away (its keyboard can no
+// longer be read): like a lost carrier, nobody is left to play.
+bool local_console_gone() {
+  return session.local == 1 && devices.console && devices.console->keyboard().input_fd() < 0;
+}
+
 }  // namespace
 
 void pred(std::string_view text) { colour_print(4, "\x1b[31m", text); }
@@ -64,7 +70,8 @@ void DisplayChar(char ch) {
 void testcarrier() {
   if (session.exiting) return;
   if (platform::terminate_received()) returntobbs();
-  bool gone = platform::hangup_received() || (remote() && !devices.line->carrier());
+  bool gone = platform::hangup_received() || (remote() && !devices.line->carrier()) ||
+              local_console_gone();
   if (!gone) return;
   local_write("Carrier Lost...Updating Gremlins....");
   player().gremlinmark = 1;

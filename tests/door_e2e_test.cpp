@@ -265,4 +265,26 @@ TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {
   close(slave);
 }
 
+// A local session whose terminal goes away saves and ends like a lost carrier.
+TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
+  Game game;
+  character_rec table[kSlots];
+  game.characters(table);
+  set_text(table[3].username, "Jane Sysop");
+  table[3].inuse = 1;
+  table[3].gremlinmark = 0;
+  game.save(table);
+  write_whole_file(game.dir + "/DORINFO1.DEF",
+                   "BBS\r\nJane\r\nSysop\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nJane\r\nSysop\r\nTown\r\n"
+                   "1\r\n50\r\n60\r\n");
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kPty,
+                   {"TERM=xterm", "LANG=C.UTF-8"});
+  ASSERT_NE(door.read_until("Lottery"), "");
+  door.hang_up();
+  EXPECT_EQ(door.wait(2000), 0);
+  game.characters(table);
+  EXPECT_EQ(table[3].timestoday, 1) << "the call was saved";
+  EXPECT_EQ(table[3].gremlinmark, 1);
+}
+
 }  // namespace
