@@ -48,7 +48,7 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
     key = next_remote_key();
     testcarrier();
     if (key == 0) {
-      if (!devices.line->input_waiting() && !local_keyboard().key_waiting()) wait_for_input();
+      wait_for_input();
       continue;
     }
     if (key == kEnter || key == kEscape) {
