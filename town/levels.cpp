@@ -22,6 +22,13 @@ LevelBand band(int16_t current_level) {
   return {8000, 0.485};
 }
 
+// Converts as the 16-bit original did: toward zero, and -32768 for a value that
+// does not fit (or is not a number).
+int16_t to_int16(double value) {
+  if (!(value > -32769.0 && value < 32768.0)) return -32768;
+  return static_cast<int16_t>(value);
+}
+
 struct Statistic {
   int16_t character_rec::*field;
   void (*print_gain)(std::string_view);
@@ -55,7 +62,7 @@ void gain_statistic(const Statistic& stat, int16_t from) {
 int16_t level() {
   character_rec& me = player();
   LevelBand b = band(me.level);
-  return static_cast<int16_t>(std::pow(me.experience / b.k, b.y));
+  return to_int16(std::pow(me.experience / b.k, b.y));
 }
 
 double next_level_experience(int16_t current_level) {

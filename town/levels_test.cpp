@@ -30,6 +30,16 @@ TEST(Levels, NextLevelExperience) {
   }
 }
 
+TEST(Levels, ExperienceBeyondAnyLevelNeverRaises) {
+  for (double experience : {-5.0, 1e300, std::nan("")}) {
+    CallHarness call;
+    call.new_game();
+    world.location = 1;
+    player().experience = experience;
+    EXPECT_EQ(level(), -32768) << experience;
+  }
+}
+
 TEST(Levels, OneLevelPerTownPromptUpToTheBandEdge) {
   CallHarness call;
   call.new_game();
