@@ -18,6 +18,9 @@ DropFile dropfile;
 namespace {
 
 constexpr size_t kLineWidth = 79;
+constexpr size_t kUsernameWidth = 39;     // a character's owner field holds 39
+constexpr size_t kDisplayNameWidth = 25;  // the status bar's name column
+constexpr size_t kDorinfoLimit = 64 * 1024;
 
 // Returns `width` bytes of PCBOARD.SYS from `offset` as text: cut at the first NUL,
 // trailing blanks removed.
@@ -54,6 +57,17 @@ void split_lines(std::string_view bytes) {
 }
 
 const std::string& line(int n) { return dropfile.lines[n - 1]; }
+
+// The port speed of PCBOARD.SYS: five characters, ended at a NUL, and at a blank
+// in the fifth, then the fourth, position.
+std::string pcb_port_speed() {
+  std::string speed;
+  for (size_t i = 13; i < 18 && dropfile.pcb2[i] != 0; ++i) speed += static_cast<char>(dropfile.pcb2[i]);
+  for (size_t end : {4u, 3u}) {
+    if (speed.size() > end && speed[end] == ' ') speed.resize(end);
+  }
+  return speed;
+}
 
 // The first five characters of `text`, ended at the first blank.
 std::string speed_text(const std::string& text) {
@@ -95,16 +109,16 @@ void openall() {
 
 void ReadPCBoard_Sys() {
   std::string bytes;
-  if (!platform::read_file(session.PATH, bytes)) {
+  if (!platform::read_file_range(session.PATH, 0, dropfile.pcb2.size(), bytes)) {
     local_write("Sysop --> PCBoard.SYS file missing!!\n\n");
     end_call(1);
   }
   dropfile.pcb2.fill(0);
-  std::memcpy(dropfile.pcb2.data(), bytes.data(), std::min(bytes.size(), dropfile.pcb2.size()));
+  std::memcpy(dropfile.pcb2.data(), bytes.data(), bytes.size());
 }
 
 void ConvertPCBoard_Sys() {
-  session.DisplayName = pcb_text(84, 25);
+  session.DisplayName = pcb_text(84, kDisplayNameWidth);
   session.username = session.DisplayName;
   session.DisplayBaud = pcb_text(18, 5);
   if (!session.DisplayBaud.empty() && session.DisplayBaud[0] == 'L') session.local = 1;
@@ -118,18 +132,17 @@ void ConvertPCBoard_Sys() {
   }
   findendtime();
   session.ComPort = static_cast<char>(dropfile.pcb2[125]);
-  std::string speed = pcb_text(13, 5);
-  session.portsetup = speed.substr(0, speed.find(' '));
+  session.portsetup = pcb_port_speed();
 }
 
 void ReadQBBSFile() {
   std::string bytes;
-  if (!platform::read_file(session.PATH, bytes)) {
+  if (!platform::read_file_range(session.PATH, 0, kDorinfoLimit, bytes)) {
     local_write(format("Sysop....Your PATH (%s) was not Found!\n\r", session.PATH.c_str()));
     end_call(0);
   }
   split_lines(platform::from_dos_text(bytes));
-  session.username = trimmed(trimmed(line(7)) + " " + trimmed(line(8)));
+  session.username = trimmed(trimmed(trimmed(line(7)) + " " + trimmed(line(8))).substr(0, kUsernameWidth));
   session.timeleft = static_cast<int16_t>(std::strtol(line(12).c_str(), nullptr, 10));
   char graphics = line(10).empty() ? '0' : line(10)[0];
   session.color = (graphics == '1' || graphics == '2') ? 1 : 0;
@@ -142,10 +155,10 @@ void ReadQBBSFile() {
 }
 
 void ConvertQBBSFile() {
-  session.DisplayName = session.username;
+  session.DisplayName = session.username.substr(0, kDisplayNameWidth);
   session.DisplayBaud = speed_text(line(5));
   const std::string& port = line(4);
-  char digit = port.size() >= 4 ? port[3] : '\0';
+  char digit = port.size() >= 4 ? port[3] : '1';
   session.com0 = port == "COM0";
   session.local = (!line(5).empty() && line(5)[0] == 'L') || digit == '0' ? 1 : 0;
   if (session.local == 1) session.DisplayBaud = "Local";

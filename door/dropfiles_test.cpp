@@ -155,6 +155,16 @@ TEST(DropFiles, DorinfoVariants) {
   }
 }
 
+TEST(DropFiles, LongNamesFitTheirFields) {
+  CallHarness call;
+  std::string first(30, 'F'), last(30, 'L');
+  call.write_file("DORINFO1.DEF", "BBS\nJ\nS\nCOM1\n2400\n0\n" + first + "\n" + last +
+                                      "\nTown\n1\n0\n20\n");
+  read_drop_file(call, "QBBS", call.dir() + "/DORINFO1.DEF");
+  EXPECT_EQ(session.username, first + " " + last.substr(0, 8)) << "39 characters, as stored";
+  EXPECT_EQ(session.DisplayName, first.substr(0, 25));
+}
+
 TEST(DropFiles, DamagedDorinfoNeverCrashes) {
   const std::string cases[] = {"", "\n\n\n", std::string(5000, '\0'), std::string(3000, '\n'),
                                "a\rb\rc\r", std::string("COM\0\0\0", 6)};

@@ -1,5 +1,6 @@
 #include "door/input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "door/devices.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kBackspace = 8;
+// The longest line a reader takes: command_string holds it with room to spare.
+constexpr int kLongestLine = sizeof(Session::command_string) - 2;
 
 int altx_handler(int) { returntobbs(); }
 int shell_handler(int) {
@@ -94,6 +97,7 @@ int getstring() {
 }
 
 int ComPrompt(char* buffer, std::string_view prompt, int max) {
+  max = std::clamp(max, 0, kLongestLine);
   if (remote()) return remote_prompt(buffer, prompt, max);
   local_write(prompt);
   get_local_string(max);
@@ -102,6 +106,7 @@ int ComPrompt(char* buffer, std::string_view prompt, int max) {
 }
 
 void get_local_string(int max) {
+  max = std::clamp(max, 0, kLongestLine);
   platform::Screen& screen = devices.screen;
   int column = screen.cursor_column();
   int row = screen.cursor_row();

@@ -7,7 +7,7 @@
 // ComPrompt's result.
 int getstring();
 
-// Reads a line into `buffer` (room for max + 1 bytes) after sending `prompt`, from
+// Reads a line into `buffer` (room for max + 1 bytes; max is at most 80) after sending `prompt`, from
 // the caller or, in a local session, the local keyboard. Returns 27 after ESC, 0
 // after an empty line, else the number of characters. command_string gets the text.
 int ComPrompt(char* buffer, std::string_view prompt, int max);

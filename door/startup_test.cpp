@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "data/gamefiles.h"
@@ -118,6 +119,31 @@ TEST(Startup, ReturningCallerInColourIsCountedAndGetsFullHitPoints) {
   EXPECT_EQ(session.timeleft, 19);
   std::string out = call.output();
   EXPECT_NE(out.find("\x1b[32mTime Limit         -> \x1b[36m20\n\r"), std::string::npos);
+}
+
+TEST(Startup, CallerWithALongNameIsFoundAgain) {
+  const std::string first(30, 'F'), last(30, 'L');
+  const char* files[] = {"charac.inf", "bank.inf", "config.inf", "tharnvik.cfg"};
+  std::map<std::string, std::string> game;
+  {
+    CallHarness call;
+    call.new_game();
+    call.write_file("DORINFO1.DEF", dorinfo("COM1", first, last, "0", "20"));
+    for (const char* answer : {"Longname\r", "Y\r", "\r", "*\r"}) call.caller->type(answer);
+    EXPECT_EQ(start_qbbs(call), 0);
+    for (const char* name : files) game[name] = call.file(name);
+  }
+  CallHarness call;
+  for (const char* name : files) call.write_file(name, game[name]);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", first, last, "0", "20"));
+  for (const char* answer : {"\r", "*\r"}) call.caller->type(answer);
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_EQ(world.notexists, 0) << "found by the name as stored";
+  EXPECT_EQ(world.location, 1);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[2].inuse, 0);
+  EXPECT_EQ(saved[1].timestoday, 1);
 }
 
 TEST(Startup, GamesLimitRefusesTheFourthCall) {

@@ -1,5 +1,6 @@
 #include "door/terminal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -27,6 +28,12 @@ void colour_print(uint8_t attribute, std::string_view sequence, std::string_view
   } else {
     local_write(text);
   }
+}
+
+// True when descriptors `a` and `b` are open on the same file.
+bool same_file(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // True in a local session whose terminal has gone away (its keyboard can no
@@ -70,9 +77,12 @@ void DisplayChar(char ch) {
 void testcarrier() {
   if (session.exiting) return;
   if (platform::terminate_received()) returntobbs();
-  bool gone = platform::hangup_received() || (remote() && !devices.line->carrier()) ||
-              local_console_gone();
-  if (!gone) return;
+  if (session.local == 1) {
+    // The sysop's own terminal went away: save and leave, no gremlins.
+    if (platform::hangup_received() || local_console_gone()) returntobbs();
+    return;
+  }
+  if (!platform::hangup_received() && !(remote() && !devices.line->carrier())) return;
   local_write("Carrier Lost...Updating Gremlins....");
   player().gremlinmark = 1;
   returntobbs();
@@ -91,6 +101,13 @@ void print_stdout(std::string_view text) {
   if (devices.line) devices.line->flush();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  // Standard output may be the caller's line: keep the sysop's copy.
+  if (remote()) {
+    local_write(text);
+  } else if (devices.echo_to_stderr && !same_file(STDOUT_FILENO, STDERR_FILENO)) {
+    ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+    (void)ignored;
+  }
 }
 
 std::string format(const char* fmt, ...) {

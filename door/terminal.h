@@ -25,13 +25,16 @@ void change_remote_color(std::string_view sequence);
 void DisplayChar(char ch);
 
 // Ends the call through returntobbs when the caller is gone (setting the gremlin
-// mark) or when the door has been told to stop.
+// mark), when the sysop's terminal of a local session is gone, or when the door
+// has been told to stop.
 void testcarrier();
 
 // Writes text on the local screen only, through its ANSI interpreter.
 void local_write(std::string_view text);
 
-// Writes text to the process's standard output (after the caller's pending output).
+// Writes text to the process's standard output (after the caller's pending
+// output). When that is where the caller is, or may be, the sysop gets a copy on
+// the local screen or standard error.
 void print_stdout(std::string_view text);
 
 // Returns the printf-style formatting of the arguments, whatever its length.

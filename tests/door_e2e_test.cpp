@@ -265,7 +265,7 @@ TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {
   close(slave);
 }
 
-// A local session whose terminal goes away saves and ends like a lost carrier.
+// A local session whose terminal goes away saves and ends, without the gremlins.
 TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
   Game game;
   character_rec table[kSlots];
@@ -284,7 +284,7 @@ TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
   EXPECT_EQ(door.wait(2000), 0);
   game.characters(table);
   EXPECT_EQ(table[3].timestoday, 1) << "the call was saved";
-  EXPECT_EQ(table[3].gremlinmark, 1);
+  EXPECT_EQ(table[3].gremlinmark, 0);
 }
 
 }  // namespace
