@@ -52,6 +52,18 @@ struct Game {
     write_whole_file(dir + "/charac.inf",
                      std::string(reinterpret_cast<const char*>(table), sizeof table));
   }
+  // Gives `slot` to the caller `username`; every gremlin mark is cleared when
+  // `clear_marks` is set.
+  void add_caller(int slot, const char* username, bool clear_marks = false) const {
+    character_rec table[kSlots];
+    characters(table);
+    set_text(table[slot].username, username);
+    table[slot].inuse = 1;
+    if (clear_marks) {
+      for (character_rec& c : table) c.gremlinmark = 0;
+    }
+    save(table);
+  }
   std::string dir;
 };
 
@@ -149,11 +161,7 @@ TEST(DoorEndToEnd, NewCallerCreatesACharacterAndQuits) {
 
 TEST(DoorEndToEnd, ReturningCallerWithoutColourReceivesNoEscapeByte) {
   Game game;
-  character_rec table[kSlots];
-  game.characters(table);
-  set_text(table[6].username, "JOHN SMITH");
-  table[6].inuse = 1;
-  game.save(table);
+  game.add_caller(6, "JOHN SMITH");
   write_whole_file(game.dir + "/PCBOARD.SYS", pcboard("JOHN SMITH", 'N'));
   DoorProcess door(kDoor, {"PCB", game.dir + "/PCBOARD.SYS", "NO"}, game.dir, Link::kSocket);
   std::string all = door.read_until("(Y/[N]) : ");
@@ -168,6 +176,7 @@ TEST(DoorEndToEnd, ReturningCallerWithoutColourReceivesNoEscapeByte) {
   all += door.received();
   EXPECT_NE(all.find("Spell #24 --> 0"), std::string::npos);
   EXPECT_EQ(all.find('\x1b'), std::string::npos);
+  character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[6].timestoday, 1);
   EXPECT_EQ(table[6].timesplayed, 1);
@@ -175,10 +184,9 @@ TEST(DoorEndToEnd, ReturningCallerWithoutColourReceivesNoEscapeByte) {
 
 TEST(DoorEndToEnd, GamesLimitRefusesTheNextCall) {
   Game game;
+  game.add_caller(2, "JOHN SMITH");
   character_rec table[kSlots];
   game.characters(table);
-  set_text(table[2].username, "JOHN SMITH");
-  table[2].inuse = 1;
   table[2].timestoday = 3;
   game.save(table);
   write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
@@ -194,12 +202,7 @@ TEST(DoorEndToEnd, GamesLimitRefusesTheNextCall) {
 TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
   for (Link link : {Link::kSocket, Link::kPty}) {
     Game game;
-    character_rec table[kSlots];
-    game.characters(table);
-    set_text(table[5].username, "JOHN SMITH");
-    table[5].inuse = 1;
-    for (character_rec& c : table) c.gremlinmark = 0;
-    game.save(table);
+    game.add_caller(5, "JOHN SMITH", true);
     write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
     DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, link);
     ASSERT_NE(door.read_until("(Y/[N]) : "), "") << name(link);
@@ -207,6 +210,7 @@ TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
     ASSERT_NE(door.read_until("--> "), "") << name(link);
     door.hang_up();
     EXPECT_EQ(door.wait(1000), 0) << name(link) << " ends within a second";
+    character_rec table[kSlots];
     game.characters(table);
     EXPECT_EQ(table[5].gremlinmark, 1) << name(link);
     EXPECT_EQ(table[4].gremlinmark, 0) << name(link);
@@ -215,12 +219,7 @@ TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
 
 TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
   Game game;
-  character_rec table[kSlots];
-  game.characters(table);
-  set_text(table[5].username, "JOHN SMITH");
-  table[5].inuse = 1;
-  for (character_rec& c : table) c.gremlinmark = 0;
-  game.save(table);
+  game.add_caller(5, "JOHN SMITH", true);
   write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
   DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
   ASSERT_NE(door.read_until("(Y/[N]) : "), "");
@@ -228,6 +227,7 @@ TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
   ASSERT_NE(door.read_until("--> "), "");
   kill(door.pid(), SIGTERM);
   EXPECT_EQ(door.wait(1000), 0);
+  character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[5].gremlinmark, 0);
   EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
@@ -268,12 +268,7 @@ TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {
 // A local session whose terminal goes away saves and ends, without the gremlins.
 TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
   Game game;
-  character_rec table[kSlots];
-  game.characters(table);
-  set_text(table[3].username, "Jane Sysop");
-  table[3].inuse = 1;
-  table[3].gremlinmark = 0;
-  game.save(table);
+  game.add_caller(3, "Jane Sysop", true);
   write_whole_file(game.dir + "/DORINFO1.DEF",
                    "BBS\r\nJane\r\nSysop\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nJane\r\nSysop\r\nTown\r\n"
                    "1\r\n50\r\n60\r\n");
@@ -282,6 +277,7 @@ TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
   ASSERT_NE(door.read_until("Lottery"), "");
   door.hang_up();
   EXPECT_EQ(door.wait(2000), 0);
+  character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[3].timestoday, 1) << "the call was saved";
   EXPECT_EQ(table[3].gremlinmark, 0);
