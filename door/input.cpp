@@ -96,6 +96,11 @@ int getstring() {
   return ComPrompt(buffer, "", 20);
 }
 
+char command_key() {
+  char key = session.command_string[0];
+  return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+}
+
 int ComPrompt(char* buffer, std::string_view prompt, int max) {
   max = std::clamp(max, 0, kLongestLine);
   if (remote()) return remote_prompt(buffer, prompt, max);

@@ -7,6 +7,10 @@
 // ComPrompt's result.
 int getstring();
 
+// Returns the first character of command_string in upper case, 0 for an empty
+// line: how menus read their answer.
+char command_key();
+
 // Reads a line into `buffer` (room for max + 1 bytes; max is at most 80) after sending `prompt`, from
 // the caller or, in a local session, the local keyboard. Returns 27 after ESC, 0
 // after an empty line, else the number of characters. command_string gets the text.

@@ -86,8 +86,7 @@ void lottery_offer() {
   pyellow("The Tharnviks Lottery ");
   pred("(Y/[N]) : ");
   getstring();
-  char& answer = session.command_string[0];
-  if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+  char answer = command_key();
   pwhite("\n\r");
   if (answer == 'Y') lottery();
 }

@@ -23,11 +23,7 @@ void colour_print(uint8_t attribute, std::string_view sequence, std::string_view
     devices.screen.set_attribute(attribute);
     if (remote()) change_remote_color(sequence);
   }
-  if (remote()) {
-    DisplayLine(text);
-  } else {
-    local_write(text);
-  }
+  DisplayLine(text);
 }
 
 // True when descriptors `a` and `b` are open on the same file.
@@ -37,7 +33,7 @@ bool same_file(int a, int b) {
 }
 
 // True in a local session whose terminal has gone away (its keyboard can no
-// longer be read): like a lost carrier, nobody is left to play.
+// longer be read): nobody is left to play.
 bool local_console_gone() {
   return session.local == 1 && devices.console && devices.console->keyboard().input_fd() < 0;
 }

@@ -1,6 +1,5 @@
 #include "town/command.h"
 
-#include "casino/lottery.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/roster.h"
@@ -73,9 +72,7 @@ void command() {
     calctimeleft();
     prompt();
     getstring();
-    char key = session.command_string[0];
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-    playing = run_town_command(key);
+    playing = run_town_command(command_key());
   }
   writeinfo();
   exitit();

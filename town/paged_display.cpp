@@ -1,7 +1,6 @@
 #include "town/paged_display.h"
 
 #include "door/input.h"
-#include "door/session.h"
 #include "door/terminal.h"
 #include "platform/files.h"
 
@@ -21,8 +20,7 @@ bool read_text(const std::string& name, std::string& text) {
 char page_pause() {
   pyellow("[C]ontinue, S)top, N)on-Stop");
   getstring();
-  char answer = session.command_string[0];
-  if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+  char answer = command_key();
   pwhite("\n\r");
   return answer;
 }
