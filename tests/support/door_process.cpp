@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,10 +28,41 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// shown_text() of `raw`; when `ends` is given, it also receives, for each shown
+// character, the offset in `raw` just past it.
+std::string shown_text(std::string_view raw, std::vector<size_t>* ends) {
+  std::string text;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '\x1b') {
+      if (i + 1 >= raw.size()) break;  // the rest of it has not arrived yet
+      char kind = raw[++i];
+      if (kind == '[') {
+        while (i + 1 < raw.size() && !(raw[i + 1] >= '@' && raw[i + 1] <= '~')) ++i;
+        ++i;
+      } else if (kind == ']') {
+        while (i + 1 < raw.size() && raw[i + 1] != '\a' && raw[i + 1] != '\x1b') ++i;
+        ++i;
+      } else if (kind == '(' || kind == ')' || kind == '*' || kind == '+') {
+        ++i;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\0') continue;
+    text += c;
+    if (ends != nullptr) ends->push_back(i + 1);
+  }
+  return text;
+}
+
 }  // namespace
 
+std::string shown_text(std::string_view raw) { return shown_text(raw, nullptr); }
+
 DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& dir, Link link, const std::vector<std::string>& env) {
+                         const std::string& dir, Link link, const std::vector<std::string>& env,
+                         Errors errors)
+    : link_(link) {
   int theirs = -1;
   if (link != Link::kPty) {
     int fds[2];
@@ -39,20 +71,28 @@ DoorProcess::DoorProcess(const std::string& program, const std::vector<std::stri
     ours_ = fds[0];
     theirs = fds[1];
   } else {
-    if (openpty(&ours_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&ours_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
     fcntl(ours_, F_SETFD, FD_CLOEXEC);
     theirs = slave_;
   }
-  char tmpl[] = "/tmp/orvek-stderr-XXXXXX";
-  int err = mkstemp(tmpl);
-  error_file_ = tmpl;
+  int err = -1;
+  if (errors == Errors::kFile) {
+    char tmpl[] = "/tmp/orvek-stderr-XXXXXX";
+    err = mkstemp(tmpl);
+    error_file_ = tmpl;
+  }
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
     if (link == Link::kPty) ioctl(theirs, TIOCSCTTY, 0);
     dup2(theirs, 0);
     dup2(theirs, 1);
-    dup2(err, 2);
+    dup2(errors == Errors::kFile ? err : theirs, 2);
+    if (theirs > 2) close(theirs);
+    if (err > 2) close(err);
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
@@ -62,7 +102,7 @@ DoorProcess::DoorProcess(const std::string& program, const std::vector<std::stri
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  close(err);
+  if (err >= 0) close(err);
   if (link != Link::kPty) close(theirs);
 }
 
@@ -73,30 +113,56 @@ DoorProcess::~DoorProcess() {
   }
   if (ours_ >= 0) close(ours_);
   if (slave_ >= 0) close(slave_);
-  std::filesystem::remove(error_file_);
+  if (!error_file_.empty()) std::filesystem::remove(error_file_);
 }
 
-void DoorProcess::pump(int timeout_ms) {
-  if (ours_ < 0) return;
+bool DoorProcess::pump(int timeout_ms) {
+  if (ours_ < 0) return false;
   pollfd p{ours_, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return;
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
   char chunk[4096];
   ssize_t n = read(ours_, chunk, sizeof chunk);
-  if (n > 0) buffer_.append(chunk, static_cast<size_t>(n));
-  if (n <= 0 && !(p.revents & POLLIN)) usleep(1000);
+  if (n > 0) {
+    transcript_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+  if (!(p.revents & POLLIN)) usleep(1000);  // a hang-up is reported at once, every time
+  return false;
+}
+
+void DoorProcess::drain() {
+  while (pump(0)) {
+  }
 }
 
 std::string DoorProcess::read_until(const std::string& text, int timeout_ms) {
   int64_t deadline = now_ms() + timeout_ms;
   for (;;) {
-    size_t at = buffer_.find(text);
+    size_t at = transcript_.find(text, consumed_);
     if (at != std::string::npos) {
-      std::string out = buffer_.substr(0, at + text.size());
-      buffer_.erase(0, at + text.size());
+      std::string out = transcript_.substr(consumed_, at + text.size() - consumed_);
+      consumed_ = at + text.size();
       return out;
     }
     int64_t left = deadline - now_ms();
     if (left <= 0) return "";
+    pump(static_cast<int>(std::min<int64_t>(left, 100)));
+  }
+}
+
+bool DoorProcess::expect_shown(std::string_view text, int timeout_ms) {
+  std::string wanted = shown_text(text);
+  int64_t deadline = now_ms() + timeout_ms;
+  for (;;) {
+    std::vector<size_t> ends;
+    std::string shown = shown_text(std::string_view(transcript_).substr(consumed_), &ends);
+    size_t at = shown.find(wanted);
+    if (at != std::string::npos) {
+      if (!wanted.empty()) consumed_ += ends[at + wanted.size() - 1];
+      return true;
+    }
+    int64_t left = deadline - now_ms();
+    if (left <= 0) return false;
     pump(static_cast<int>(std::min<int64_t>(left, 100)));
   }
 }
@@ -112,13 +178,25 @@ bool DoorProcess::read_chunk(std::string& out, int timeout_ms) {
 }
 
 std::string DoorProcess::received() {
-  pump(0);
-  return buffer_;
+  drain();
+  return transcript_.substr(consumed_);
 }
 
-void DoorProcess::type(const std::string& bytes) {
-  ssize_t written = write(ours_, bytes.data(), bytes.size());
-  (void)written;
+std::string DoorProcess::transcript() {
+  drain();
+  return transcript_;
+}
+
+bool DoorProcess::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (ours_ < 0) return false;
+    ssize_t written = link_ == Link::kPty ? write(ours_, bytes.data(), bytes.size())
+                                          : send(ours_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
 }
 
 void DoorProcess::hang_up() {
