@@ -133,7 +133,7 @@ TEST(Lottery, FreeTicketAsksUntilTenCharacters) {
                      "Pick your winning lottery number  --> 123\n\rYou must enter 10 digits "
                      "exactly!!\n\r\n\r"),
             0u);
-  EXPECT_EQ(player().gold, before) << "a ticket of letters wins nothing";
+  EXPECT_EQ(double(player().gold), before) << "a ticket of letters wins nothing";
 }
 
 TEST(Lottery, RoomChargesEveryAttempt) {
@@ -147,7 +147,7 @@ TEST(Lottery, RoomChargesEveryAttempt) {
   call.caller->type("abcdefghij\r");
   call.caller->type("\r");
   call.run([] { gamblelottery(); });
-  EXPECT_EQ(player().gold, -1500);
+  EXPECT_EQ(double(player().gold), -1500);
 }
 
 TEST(Lottery, RoomRefusesThePoor) {

@@ -34,7 +34,7 @@ TEST(Adventure, HandOffWritesTheRecordAndEnds) {
   EXPECT_TRUE(CallHarness::screen_shows("Loading Adventure...."));
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
-  EXPECT_EQ(saved[0].gold, 321);
+  EXPECT_EQ(double(saved[0].gold), 321);
 }
 
 TEST(Adventure, UnwritableRecordStillEndsTheCall) {
@@ -57,7 +57,7 @@ TEST(Exits, QuitSavesAndReturns) {
   EXPECT_EQ(call.run([] { command(); }), 0);
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
-  EXPECT_EQ(saved[0].experience, 55);
+  EXPECT_EQ(double(saved[0].experience), 55);
   EXPECT_TRUE(CallHarness::screen_shows("Returning to BBS...."));
 }
 

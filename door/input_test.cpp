@@ -141,7 +141,7 @@ TEST(FunctionKeys, AltXEndsTheCallAndSaves) {
   EXPECT_EQ(code, 0);
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
-  EXPECT_EQ(saved[1].gold, 1234);
+  EXPECT_EQ(double(saved[1].gold), 1234);
   EXPECT_EQ(saved[1].gremlinmark, world.character[1].gremlinmark);
 }
 

@@ -115,7 +115,7 @@ TEST(Startup, ReturningCallerInColourIsCountedAndGetsFullHitPoints) {
   ASSERT_TRUE(load_characters(saved));
   EXPECT_EQ(saved[4].timestoday, 1);
   EXPECT_EQ(saved[4].timesplayed, 1);
-  EXPECT_EQ(saved[4].currenthp, 40);
+  EXPECT_EQ(double(saved[4].currenthp), 40);
   EXPECT_EQ(session.timeleft, 19);
   std::string out = call.output();
   EXPECT_NE(out.find("\x1b[32mTime Limit         -> \x1b[36m20\n\r"), std::string::npos);

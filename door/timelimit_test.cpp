@@ -39,7 +39,7 @@ TEST(TimeLimit, TimeUpAtATownPromptEndsTheCallAndSaves) {
             "\n\nYour time is up Lord!!\n\rOne moment while I update your information!!\n\r");
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
-  EXPECT_EQ(saved[0].gold, 4242);
+  EXPECT_EQ(double(saved[0].gold), 4242);
 }
 
 TEST(TimeLimit, PromptShowsMinutesFalling) {

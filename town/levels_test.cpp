@@ -79,8 +79,8 @@ TEST(Levels, MoveLevelPrintsAndAddsTheGains) {
                          format("%d", gold) + " Gold Pieces...\n\r\n\r";
   EXPECT_EQ(call.output(), expected);
   EXPECT_EQ(player().level, 2);
-  EXPECT_DOUBLE_EQ(player().hitpoints, before.hitpoints + hp);
-  EXPECT_DOUBLE_EQ(player().gold, before.gold + gold);
+  EXPECT_DOUBLE_EQ(double(player().hitpoints), before.hitpoints + hp);
+  EXPECT_DOUBLE_EQ(double(player().gold), before.gold + gold);
   int16_t character_rec::*fields[] = {&character_rec::strength, &character_rec::intelligence,
                                       &character_rec::wisdom, &character_rec::agility};
   EXPECT_EQ(player().*fields[pick / 7000], 12) << "printed as 3, adds 2";
@@ -110,8 +110,8 @@ TEST(Levels, NegativeHitPointGainIsReplacedByARandomOne) {
   call.remote(false);
   player().intelligence = -2000;
   movelevel();
-  EXPECT_GE(player().hitpoints, 10);
-  EXPECT_LT(player().hitpoints, 10 + 32000);
+  EXPECT_GE(double(player().hitpoints), 10);
+  EXPECT_LT(double(player().hitpoints), 10 + 32000);
 }
 
 }  // namespace
