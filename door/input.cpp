@@ -14,6 +14,8 @@ namespace {
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kBackspace = 8;
+// What most of today's terminals send for the backspace key.
+constexpr int kDelete = 127;
 // The longest line a reader takes: command_string holds it with room to spare.
 constexpr int kLongestLine = sizeof(Session::command_string) - 2;
 
@@ -58,7 +60,7 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
       buffer[pos] = '\0';
       break;
     }
-    if (key == kBackspace) {
+    if (key == kBackspace || key == kDelete) {
       if (pos > 0) {
         --pos;
         local_write("\b");

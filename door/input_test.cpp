@@ -29,6 +29,7 @@ TEST(ComPrompt, RemoteInputCases) {
       {"escape ends like enter", "ab\x1b", "ab", 27, "ab"},
       {"backspace at start sends nothing", "\bx\r", "x", 1, "x"},
       {"backspace moves back", "ab\bc\r", "ac", 2, "ab\bc"},
+      {"delete is a backspace", "ab\x7f" "c\r", "ac", 2, "ab\bc"},
       {"25 characters keep 20 and beep five times", std::string(25, 'z') + "\r",
        std::string(20, 'z'), 20, std::string(20, 'z') + "\a\a\a\a\a"},
       {"control character beeps", "a\x01" "b\r", "ab", 2, "a\ab"},
