@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/screen.h"
 
 struct Session {
   // Command line.
@@ -38,6 +41,8 @@ struct Session {
   std::string extra;             // scratch line for messages with numbers
   int16_t WhichKey = 0;          // last local key's character code, 0 for a function key
   int16_t ChatModeOn = 0;
+  // The local screen saved around the sysop's shell, if any.
+  std::unique_ptr<platform::Screen::Snapshot> saved_screen;
   char previous_char = 0;  // the last character passed to DisplayChar
 
   // Progress of the call.

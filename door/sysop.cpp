@@ -12,8 +12,6 @@
 
 namespace {
 
-// The screen saved around the shell: cells, cursor, window and attribute.
-std::unique_ptr<platform::Screen::Snapshot> saved_screen;
 
 // Writes `text` with `attribute` on the local screen.
 void bar_text(uint8_t attribute, const std::string& text) {
@@ -72,14 +70,14 @@ void dosshell() {
 int savescreen(int save) {
   platform::Screen& screen = devices.screen;
   if (save == 1) {
-    saved_screen = std::make_unique<platform::Screen::Snapshot>(screen.save());
+    session.saved_screen = std::make_unique<platform::Screen::Snapshot>(screen.save());
     screen.set_in_escape(false);
     screen.set_window({1, 1, 80, 25});
     return 1;
   }
-  if (!saved_screen) return 0;
-  screen.restore(*saved_screen);
-  saved_screen.reset();
+  if (!session.saved_screen) return 0;
+  screen.restore(*session.saved_screen);
+  session.saved_screen.reset();
   return 1;
 }
 
