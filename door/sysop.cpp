@@ -1,6 +1,7 @@
 #include "door/sysop.h"
 
 #include <memory>
+#include <new>
 
 #include "door/devices.h"
 #include "door/exits.h"
@@ -11,7 +12,6 @@
 #include "platform/shell.h"
 
 namespace {
-
 
 // Writes `text` with `attribute` on the local screen.
 void bar_text(uint8_t attribute, const std::string& text) {
@@ -70,7 +70,8 @@ void dosshell() {
 int savescreen(int save) {
   platform::Screen& screen = devices.screen;
   if (save == 1) {
-    session.saved_screen = std::make_unique<platform::Screen::Snapshot>(screen.save());
+    session.saved_screen.reset(new (std::nothrow) platform::Screen::Snapshot(screen.save()));
+    if (!session.saved_screen) return 0;
     screen.set_in_escape(false);
     screen.set_window({1, 1, 80, 25});
     return 1;
