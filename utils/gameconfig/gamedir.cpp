@@ -4,29 +4,12 @@
 
 #include <string_view>
 
+#include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "platform/files.h"
 
 namespace gameconfig {
 namespace {
-
-// A daily log and the heading the daily maintenance restarts it with.
-struct DailyLog {
-  const char* name;
-  std::string_view heading;
-};
-
-constexpr DailyLog kDailyLogs[] = {
-    {"jousts.asc", "                   T h a r n v i k s   J o u s t   W i n s\n\n\n"},
-    {"jousts.ans",
-     "\x1b[31m                   T h a r n v i k s   J o u s t   W i n s\n\n\n"},
-    {"userlog.asc", "                     T h a r n v i k s   U s e r   L o g\n\n\n"},
-    {"userlog.ans",
-     "\x1b[31m                     T h a r n v i k s   U s e r   L o g\n\n\n\x1b[0m"},
-    {"mystical.asc", "                    M y s t i c a l   A r e n a   W i n s\n\n\n"},
-    {"mystical.ans",
-     "\x1b[31m                    M y s t i c a l   A r e n a   W i n s\n\n\n\x1b[0m"},
-};
 
 // True when a file of that name exists in the game directory, in any letter case.
 bool exists(const char* name) {
@@ -90,7 +73,7 @@ bool init_game_files(std::ostream& out, std::string& error) {
     if (!save_gamble_file(defaults, error)) return false;
     out << "Created " << kGambleFile << "\n";
   }
-  for (const DailyLog& log : kDailyLogs) {
+  for (const DailyLog& log : daily_logs()) {
     if (!create_if_missing(log.name, platform::to_dos_text(log.heading), out, error)) {
       return false;
     }
