@@ -95,7 +95,6 @@ bool locale_is_utf8() {
 
 class CursesConsole : public Console, public Keyboard {
  public:
-  int terminal_fd() const override { return out_fd_; }
   CursesConsole(Screen& screen, int in_fd, int out_fd, int owned_fd)
       : model_(screen), in_fd_(in_fd), out_fd_(out_fd), owned_fd_(owned_fd) {}
   ~CursesConsole() override { close(); }
@@ -132,6 +131,7 @@ class CursesConsole : public Console, public Keyboard {
   }
 
   Keyboard& keyboard() override { return *this; }
+  int terminal_fd() const override { return out_fd_; }
 
   void suspend() override {
     if (closed_ || suspended_) return;

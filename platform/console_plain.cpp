@@ -84,7 +84,6 @@ class PlainKeyboard : public Keyboard {
 
 class PlainConsole : public Console {
  public:
-  int terminal_fd() const override { return out_fd_; }
   PlainConsole(int in_fd, int out_fd, int owned_fd)
       : in_fd_(in_fd), out_fd_(out_fd), owned_fd_(owned_fd), keyboard_(in_fd) {
     have_settings_ = tcgetattr(in_fd_, &saved_) == 0;
@@ -94,6 +93,7 @@ class PlainConsole : public Console {
 
   void refresh() override {}
   Keyboard& keyboard() override { return keyboard_; }
+  int terminal_fd() const override { return out_fd_; }
   void echo(std::string_view bytes) override {
     if (!closed_) write_all(out_fd_, bytes);
   }
