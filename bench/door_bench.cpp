@@ -55,7 +55,7 @@ int main() {
                    "Town\r\n1\r\n50\r\n45\r\n");
 
   auto start = std::chrono::steady_clock::now();
-  DoorProcess door(built_program("door/ORVEK"), {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
+  DoorProcess door(built_program("game/ORVEK"), {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
                    DoorProcess::Link::kPacket);
   std::string first;
   door.read_chunk(first, 10000);

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "data/random.h"
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/random.h"
-#include "door/world.h"
+#include "data/world.h"
 #include "tests/support/call_harness.h"
 
 namespace {

@@ -1,5 +1,9 @@
 #include "data/daily_logs.h"
 
+#include <algorithm>
+
+#include "platform/files.h"
+
 namespace {
 
 constexpr const char* kRed = "\x1b[31m";
@@ -25,4 +29,13 @@ const std::vector<DailyLog>& daily_logs() {
       {"mystical.ans", std::string(kRed) + kArenaHeading + kReset},
   };
   return logs;
+}
+
+std::string centred(const std::string& text) {
+  int n = static_cast<int>(text.size());
+  return std::string(1 + std::max(0, 38 - n / 2), ' ') + text;
+}
+
+bool append_daily_log(const char* name, const std::string& text) {
+  return platform::append_file(name, platform::to_dos_text(text));
 }

@@ -12,3 +12,12 @@ struct DailyLog {
 
 // Returns the six logs in the order the daily maintenance restarts them.
 const std::vector<DailyLog>& daily_logs();
+
+// Returns `text` preceded by the spaces that centre it on an 80-column line: a
+// text of n characters gets 1 + max(0, 38 - n / 2) of them.
+std::string centred(const std::string& text);
+
+// Appends `text` ("\n" line ends, stored as CR LF) to the log `name`, creating it
+// when missing. A log that cannot be appended to is skipped: returns false and the
+// game goes on.
+bool append_daily_log(const char* name, const std::string& text);

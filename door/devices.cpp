@@ -1,10 +1,8 @@
 #include "door/devices.h"
 
 #include "door/session.h"
-#include "door/world.h"
 
 Session session;
-World world;
 Devices devices;
 
 platform::Keyboard& local_keyboard() {

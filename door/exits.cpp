@@ -1,27 +1,31 @@
 #include "door/exits.h"
 
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
-#include "door/roster.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
 
 namespace {
 
-// Releases the caller's line, flushing what the door printed.
-void close_port() {
-  if (devices.line) devices.line->close();
+[[noreturn]] void end_as(int code, Ending how) {
+  session.exiting = true;
+  throw CallEnded{code, how};
 }
 
 }  // namespace
 
-void end_call(int code) {
-  session.exiting = true;
+void close_port() {
+  if (devices.line) devices.line->close();
+}
+
+void release_devices() {
   if (devices.line) devices.line->flush();
   if (devices.console) devices.console->close();
-  throw CallEnded{code};
 }
+
+void end_call(int code) { end_as(code, Ending::aborted); }
 
 void exitit() {
   session.exiting = true;
@@ -29,24 +33,13 @@ void exitit() {
   returntobbs();
 }
 
-void returntobbs() {
-  session.exiting = true;
-  local_write("\n\rReturning to BBS....");
-  close_port();
-  writeinfo();
-  end_call(0);
-}
+void returntobbs() { end_as(0, Ending::to_bbs); }
+
+void carrierlost() { end_as(0, Ending::carrier_lost); }
 
 void exitit2() { exit_term2(); }
 
-void exit_term2() {
-  session.exiting = true;
-  writeinfo();
-  local_write("\n\rLoading Adventure....");
-  close_port();
-  writeinfo();
-  end_call(0);
-}
+void exit_term2() { end_as(0, Ending::adventure); }
 
 void enableadventure() {
   writeinfo();

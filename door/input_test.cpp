@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
-#include "data/gamefiles.h"
 #include "platform/keyboard.h"
 #include "tests/support/call_harness.h"
 

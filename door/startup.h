@@ -1,7 +1,11 @@
-// The door's start-up: checks the command line, prepares the local screen, reads
-// the drop file, logs the caller in and enters the town. Ends by throwing
-// CallEnded (see exits.h), never by returning normally.
+// The door's own start-up: the BBS command line and the local screen.
 #pragma once
 
-// REQUIRES: `devices` is filled (clock, keyboard, line openers, shell).
-[[noreturn]] void door_main(int argc, char** argv);
+// Checks the three arguments (BBS type, drop file, multitasker flag) into the
+// session and prepares the local screen. A wrong count shows the usage, a wrong
+// value the misconfiguration lines; both end the call with code 0.
+void check_command_line(int argc, char** argv);
+
+// A local session always shows colour: sets the session's colour wish and the
+// local attribute once the drop file is read.
+void init_local_colour();

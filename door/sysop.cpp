@@ -6,7 +6,7 @@
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/input.h"
-#include "door/roster.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "platform/shell.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
 #include "platform/keyboard.h"
 #include "tests/support/call_harness.h"
 

@@ -10,7 +10,6 @@
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/session.h"
-#include "door/world.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
 
@@ -80,8 +79,7 @@ void testcarrier() {
   }
   if (!platform::hangup_received() && !(remote() && !devices.line->carrier())) return;
   local_write("Carrier Lost...Updating Gremlins....");
-  player().gremlinmark = 1;
-  returntobbs();
+  carrierlost();
 }
 
 void local_write(std::string_view text) {

@@ -4,7 +4,7 @@
 
 #include "door/devices.h"
 #include "door/exits.h"
-#include "door/roster.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
 

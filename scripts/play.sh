@@ -18,4 +18,4 @@ game="$root/game"
 
 "$root/scripts/prepare-game.sh" "$build" "$game"
 cd "$game"
-exec "$build/door/ORVEK" QBBS "$game/DORINFO1.DEF" NO
+exec "$build/game/ORVEK" QBBS "$game/DORINFO1.DEF" NO

@@ -22,7 +22,7 @@ if [ -z "$login" ]; then
   login=${USER:-sysop}
 fi
 
-for program in utils/newgame utils/monsters utils/gameconfig door/ORVEK; do
+for program in utils/newgame utils/monsters utils/gameconfig game/ORVEK; do
   if [ ! -x "$build/$program" ]; then
     echo "$0: $build/$program is missing; build first (make build)" >&2
     exit 1

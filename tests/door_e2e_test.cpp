@@ -17,7 +17,7 @@ namespace {
 
 using Link = DoorProcess::Link;
 
-const std::string kDoor = built_program("door/ORVEK");
+const std::string kDoor = built_program("game/ORVEK");
 
 std::string dorinfo(const std::string& graphics) {
   return "Test BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\nTown\r\n" +

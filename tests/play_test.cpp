@@ -23,7 +23,7 @@ using test_support::read_raw;
 using test_support::write_raw;
 
 const std::string kScript = std::string(ORVEK_SOURCE_DIR) + "/scripts/prepare-game.sh";
-const std::string kDoor = built_program("door/ORVEK");
+const std::string kDoor = built_program("game/ORVEK");
 
 // The login name, as the script finds it.
 std::string login_name() {

@@ -2,12 +2,13 @@
 
 #include "door/exits.h"
 #include "door/input.h"
-#include "door/roster.h"
+#include "door/paged_display.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
 #include "town/levels.h"
-#include "town/paged_display.h"
+#include "town/reroll.h"
 #include "town/status.h"
 #include "town/userlog.h"
 

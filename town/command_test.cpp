@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/session.h"
-#include "door/world.h"
+#include "door/timelimit.h"
 #include "tests/support/call_harness.h"
 #include "town/userlog.h"
 
@@ -70,6 +72,37 @@ TEST(UserLogFiles, AnUnwritableLogIsSkipped) {
   std::filesystem::create_directory(call.dir() + "/userlog.asc");
   EXPECT_EQ(call.run([] { writeuserlog(); }), -1);
   EXPECT_NE(call.file("userlog.ans"), "");
+}
+
+TEST(TimeLimit, TimeUpAtATownPromptEndsTheCallAndSaves) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  session.timeleft = 1;
+  findendtime();
+  player().gold = 4242;
+  call.clock.advance(60);
+  EXPECT_EQ(call.run([] { command(); }), 0);
+  EXPECT_EQ(call.output(),
+            "\n\nYour time is up Lord!!\n\rOne moment while I update your information!!\n\r");
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(double(saved[0].gold), 4242);
+}
+
+TEST(TimeLimit, PromptShowsMinutesFalling) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  session.timeleft = 30;
+  findendtime();
+  call.caller->type("c\r");
+  call.caller->type("*\r");
+  call.clock.advance(125);
+  call.run([&] { command(); });
+  EXPECT_NE(call.output().find("\n\r[27] Cross Roads"), std::string::npos);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "data/random.h"
+#include "data/world.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "data/random.h"
+#include "data/world.h"
 #include "door/terminal.h"
-#include "door/world.h"
 #include "tests/support/call_harness.h"
 #include "town/command.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
 #include "town/levels.h"
 
 namespace {

@@ -1,28 +1,21 @@
 #include "town/userlog.h"
 
-#include <algorithm>
-
+#include "data/daily_logs.h"
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
+#include "door/paged_display.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
-#include "door/world.h"
 #include "platform/files.h"
-#include "town/paged_display.h"
-
-std::string centred(const std::string& text) {
-  int n = static_cast<int>(text.size());
-  return std::string(1 + std::max(0, 38 - n / 2), ' ') + text;
-}
 
 void writeuserlog() {
   std::string name = centred(std::string(text_of(player().name)));
   std::string when = centred(date_text(devices.clock->now()));
-  // A log that cannot be appended to is skipped: the call goes on.
-  platform::append_file("userlog.ans", platform::to_dos_text("\x1b[32m" + name + "\n" + "\x1b[31m" +
-                                                             when + "\x1b[0m" + "\n\n"));
-  platform::append_file("userlog.asc", platform::to_dos_text(name + "\n" + when + "\n\n"));
+  append_daily_log("userlog.ans",
+                   "\x1b[32m" + name + "\n" + "\x1b[31m" + when + "\x1b[0m" + "\n\n");
+  append_daily_log("userlog.asc", name + "\n" + when + "\n\n");
 }
 
 void userlog() {

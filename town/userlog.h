@@ -11,6 +11,3 @@ void userlog();
 
 // Town command "H": shows tharnvik.doc.
 void documentation();
-
-// Returns `text` preceded by the spaces that centre it on an 80-column line.
-std::string centred(const std::string& text);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/daily_logs.h"
 #include "data/gamefiles.h"
-#include "door/world.h"
+#include "data/world.h"
 #include "tests/support/call_harness.h"
 
 namespace {

@@ -10,11 +10,12 @@
 
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/exits.h"
-#include "door/roster.h"
 #include "door/session.h"
-#include "door/world.h"
+#include "game/call.h"
+#include "game/login.h"
 #include "platform/signals.h"
 
 CallHarness::CallHarness() {
@@ -22,9 +23,7 @@ CallHarness::CallHarness() {
   dir_ = mkdtemp(tmpl);
   old_cwd_ = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
-  session = Session{};
-  world = World{};
-  jouststoday = 0;
+  reset_call();
   devices.line.reset();
   devices.console.reset();
   devices.screen = platform::Screen();
@@ -95,12 +94,7 @@ void CallHarness::login(const std::string& username) {
 }
 
 int CallHarness::run(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const CallEnded& ended) {
-    return ended.code;
-  }
-  return -1;
+  return run_call(body);
 }
 
 std::string CallHarness::output() {

@@ -92,7 +92,7 @@ class DoorProcess {
 // escape sequence cut off at the end is left out.
 std::string shown_text(std::string_view raw);
 
-// Returns the path of a built program, e.g. built_program("door/ORVEK").
+// Returns the path of a built program, e.g. built_program("game/ORVEK").
 std::string built_program(const std::string& relative);
 
 // Makes a temporary game directory prepared with newgame ("Sysop" as the sysop's

@@ -4,8 +4,8 @@
 // ORVEK_COM9 map a COM port to a serial device; ORVEK_CONSOLE names a terminal
 // device for the sysop's console in remote sessions.
 #include "door/devices.h"
-#include "door/exits.h"
-#include "door/startup.h"
+#include "game/call.h"
+#include "game/startup.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "platform/signals.h"
@@ -19,9 +19,5 @@ int main(int argc, char** argv) {
   devices.run_shell = platform::run_and_wait;
   devices.real_terminals = true;
   devices.echo_to_stderr = true;
-  try {
-    door_main(argc, argv);
-  } catch (const CallEnded& ended) {
-    return ended.code;
-  }
+  return run_call([&] { game_main(argc, argv); });
 }

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
-#include "door/roster.h"
 #include "door/session.h"
-#include "door/world.h"
 #include "tests/support/call_harness.h"
 #include "town/command.h"
+#include "town/reroll.h"
 
 namespace {
 

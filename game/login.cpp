@@ -1,17 +1,15 @@
-#include "door/roster.h"
+#include "game/login.h"
 
-#include <cstring>
-
-#include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/input.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
-#include "door/world.h"
-
-int16_t jouststoday = 0;
+#include "joust/joust.h"
+#include "town/reroll.h"
 
 namespace {
 
@@ -111,7 +109,8 @@ void configuration() {
   config_line("Time Limit         -> ", format("%d\n\r", session.timeleft));
   config_line("Games Left Today   -> ",
               format("%d\n\r", world.cfg.gamesperday - player().timestoday));
-  config_line("Jousts Left Today  -> ", format("%d\n\r", world.cfg.joustspercall - jouststoday));
+  config_line("Jousts Left Today  -> ",
+              format("%d\n\r", world.cfg.joustspercall - joust.jouststoday));
   config_line("Fights Left Today  -> ", format("%d\n\r", world.cfg.fightspercall));
 }
 
@@ -120,40 +119,5 @@ void writeconfigfile() {
   if (!save_config(world.config)) {
     print_stdout("FILE config.inf not found\n");
     exitit();
-  }
-}
-
-void writeinfo() {
-  if (!session.characters_loaded) return;
-  if (!save_characters(world.character) && !session.exiting) exitit();
-}
-
-void loadbankinfo() {
-  if (!load_bank(world.bankmoney)) pwhite("Notify Sysop --> Bank File Is Missing\n\r");
-}
-
-void writebankinfo() {
-  if (!save_bank(world.bankmoney)) exitit();
-}
-
-void statszeroed() {
-  loadbankinfo();
-  reset_character_stats(player());
-  world.bankmoney[world.location] = 100.0;
-  writebankinfo();
-  writeinfo();
-}
-
-void rerollchar() {
-  pred("\n\rRe-roll Character.....Are you crazy.....\n\r");
-  pgreen("If you really want to type in YES --> ");
-  getstring();
-  if (std::strcmp(session.command_string, "YES") == 0) {
-    statszeroed();
-    pwhite("\n\r\n\r");
-    pyellow("As you wish, it is done....");
-    pwhite("\n\r");
-  } else {
-    pblue("Wise Choice my Lord.....\n\r\n\r");
   }
 }

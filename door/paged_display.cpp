@@ -1,4 +1,4 @@
-#include "town/paged_display.h"
+#include "door/paged_display.h"
 
 #include "door/input.h"
 #include "door/terminal.h"

@@ -1,4 +1,4 @@
-#include "door/startup.h"
+#include "game/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
 #include "door/session.h"
-#include "door/world.h"
 #include "tests/support/call_harness.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string dorinfo(const std::string& port, const std::string& first, const std
 int start(CallHarness& call, std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  return call.run([&] { door_main(static_cast<int>(argv.size()), argv.data()); });
+  return call.run([&] { game_main(static_cast<int>(argv.size()), argv.data()); });
 }
 
 int start_qbbs(CallHarness& call) {

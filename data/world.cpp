@@ -1,0 +1,3 @@
+#include "data/world.h"
+
+World world;

@@ -1,0 +1,20 @@
+#include "door/saves.h"
+
+#include "data/gamefiles.h"
+#include "data/world.h"
+#include "door/exits.h"
+#include "door/session.h"
+#include "door/terminal.h"
+
+void writeinfo() {
+  if (!session.characters_loaded) return;
+  if (!save_characters(world.character) && !session.exiting) exitit();
+}
+
+void loadbankinfo() {
+  if (!load_bank(world.bankmoney)) pwhite("Notify Sysop --> Bank File Is Missing\n\r");
+}
+
+void writebankinfo() {
+  if (!save_bank(world.bankmoney)) exitit();
+}

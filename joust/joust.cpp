@@ -1,0 +1,3 @@
+#include "joust/joust.h"
+
+JoustState joust;
