@@ -1,0 +1,45 @@
+#include "combat/arena_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/call_harness.h"
+
+namespace {
+
+std::string dos_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST(ArenaLog, ColourCallerGetsTheAnsiFormPlainCallerThePlainForm) {
+  for (bool colour : {true, false}) {
+    CallHarness call;
+    call.remote(colour);
+    call.write_file("mystical.ans", "\x1b[32m  Ann vs. Bob\r\n");
+    call.write_file("mystical.asc", "  Ann vs. Bob\r\n");
+    viewdungeon();
+    EXPECT_EQ(call.output(), colour ? "\x1b[37m\n\r\x1b[32m  Ann vs. Bob\r\n" : "\n\r  Ann vs. Bob\r\n");
+  }
+}
+
+TEST(ArenaLog, TwentyTwoLinesPauseOnceAfterTheLast) {
+  CallHarness call;
+  call.remote(false);
+  call.write_file("mystical.asc", dos_lines(22));
+  call.caller->type("\r");
+  viewdungeon();
+  const std::string out = call.output();
+  EXPECT_EQ(out, "\n\r" + dos_lines(22) + "[C]ontinue, S)top, N)on-Stop\n\r");
+}
+
+TEST(ArenaLog, MissingLogShowsNothingMore) {
+  CallHarness call;
+  call.remote(false);
+  viewdungeon();
+  EXPECT_EQ(call.output(), "\n\r");
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "combat/combat.h"
+
+CombatState combat;
