@@ -103,6 +103,17 @@ char command_key() {
   return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
 }
 
+int16_t command_number() {
+  const char* p = session.command_string;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  uint16_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<uint16_t>(value * 10 + (*p - '0'));
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
+}
+
 int ComPrompt(char* buffer, std::string_view prompt, int max) {
   max = std::clamp(max, 0, kLongestLine);
   if (remote()) return remote_prompt(buffer, prompt, max);

@@ -1,6 +1,7 @@
 // Reading the caller's lines, and the sysop's keys while a line is read.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Reads one line of at most 20 characters into command_string. Returns
@@ -10,6 +11,11 @@ int getstring();
 // Returns the first character of command_string in upper case, 0 for an empty
 // line: how menus read their answer.
 char command_key();
+
+// Returns the leading decimal number of command_string (after blanks, with an
+// optional sign) truncated to signed 16 bits, as a 16-bit atoi gave it: 0 when
+// there is none, 70000 becomes 4464.
+int16_t command_number();
 
 // Reads a line into `buffer` (room for max + 1 bytes; max is at most 80) after sending `prompt`, from
 // the caller or, in a local session, the local keyboard. Returns 27 after ESC, 0

@@ -151,4 +151,17 @@ TEST(FunctionKeys, UnboundKeyDoesNothing) {
   EXPECT_EQ(functionkey(0x3B00), 0);
 }
 
+TEST(CommandNumber, LeadingNumberTruncatedToSixteenBits) {
+  struct Case {
+    const char* typed;
+    int16_t number;
+  } cases[] = {{"", 0},       {"abc", 0},        {"12abc", 12},    {"  7", 7},
+               {"-5", -5},    {"+9", 9},         {"32767", 32767}, {"32768", -32768},
+               {"70000", 4464}, {"99999999999999999999", -1}, {"- 5", 0}};
+  for (const Case& c : cases) {
+    std::strcpy(session.command_string, c.typed);
+    EXPECT_EQ(command_number(), c.number) << c.typed;
+  }
+}
+
 }  // namespace
