@@ -1,7 +1,9 @@
 #include "door/input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "door/devices.h"
 #include "door/exits.h"
@@ -112,6 +114,33 @@ int16_t command_number() {
   for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<uint16_t>(value * 10 + (*p - '0'));
   if (negative) value = static_cast<uint16_t>(0u - value);
   return static_cast<int16_t>(value);
+}
+
+double command_amount() {
+  const char* start = session.command_string;
+  while (*start == ' ' || *start == '\t') ++start;
+  const char* p = start;
+  if (*p == '-' || *p == '+') ++p;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  bool whole = p > digits;
+  bool fraction = false;
+  if (*p == '.') {
+    const char* after = p + 1;
+    while (*after >= '0' && *after <= '9') ++after;
+    fraction = after > p + 1;
+    if (whole || fraction) p = after;
+  }
+  if (!whole && !fraction) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '-' || *q == '+') ++q;
+    if (*q >= '0' && *q <= '9') {
+      while (*q >= '0' && *q <= '9') ++q;
+      p = q;
+    }
+  }
+  return std::strtod(std::string(start, p).c_str(), nullptr);
 }
 
 int ComPrompt(char* buffer, std::string_view prompt, int max) {

@@ -17,6 +17,12 @@ char command_key();
 // there is none, 70000 becomes 4464.
 int16_t command_number();
 
+// Returns the decimal number at the start of command_string (after blanks: an
+// optional sign, digits with an optional fraction and exponent), 0 when the line
+// starts with no number. Only that form is read ("nan", "inf" and hex are no
+// number); a number too large for a double reads as infinite.
+double command_amount();
+
 // Reads a line into `buffer` (room for max + 1 bytes; max is at most 80) after sending `prompt`, from
 // the caller or, in a local session, the local keyboard. Returns 27 after ESC, 0
 // after an empty line, else the number of characters. command_string gets the text.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "data/gamefiles.h"
@@ -162,6 +163,22 @@ TEST(CommandNumber, LeadingNumberTruncatedToSixteenBits) {
     std::strcpy(session.command_string, c.typed);
     EXPECT_EQ(command_number(), c.number) << c.typed;
   }
+}
+
+TEST(CommandAmount, OnlyADecimalNumberAtTheStartIsRead) {
+  struct Case {
+    const char* typed;
+    double amount;
+  } cases[] = {{"", 0},         {"abc", 0},      {"10.5", 10.5}, {"  -5", -5},     {"+7x", 7},
+               {".5", 0.5},     {"5.", 5},       {"1e3", 1000},  {"2E+2gold", 200}, {"3e", 3},
+               {"1e-1", 0.1},   {"nan", 0},      {"inf", 0},     {"-infinity", 0}, {"0x10", 0},
+               {"-", 0},        {".", 0},        {"1,000", 1}};
+  for (const Case& c : cases) {
+    std::strcpy(session.command_string, c.typed);
+    EXPECT_EQ(command_amount(), c.amount) << c.typed;
+  }
+  std::strcpy(session.command_string, "1e999");
+  EXPECT_TRUE(std::isinf(command_amount()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "town/command.h"
 
+#include "casino/bank.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/paged_display.h"
@@ -33,6 +34,7 @@ constexpr TownCommand kCommands[] = {
     {'R', "\n\r", rerollchar},
     {'Y', "\n\r", yourstats},
     {'Z', "\n\r", userlog},
+    {'$', "\n\r", banking},
     {'%', "\n\r", currenttime},
     {'?', "\n\r", menu},
 };

@@ -51,8 +51,8 @@ TEST(TownPrompt, OnlyTheFirstCharacterCountsAndCaseDoesNot) {
                 "C" + prompt + "*quit\n\r");
 }
 
-TEST(TownPrompt, PlacesNotBuiltYetAreUnknown) {
-  for (const char* letter : {"D", "G", "J", "Q", "S", "T", "V", "X", "$", "#"}) {
+TEST(TownPrompt, LettersOfNoCommandAreUnknown) {
+  for (const char* letter : {"B", "E", "F", "I", "K", "N", "O", "U", "W", "1", "!", ""}) {
     CallHarness call;
     call.new_game();
     call.login("Tharnviks");

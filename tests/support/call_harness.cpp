@@ -93,6 +93,13 @@ void CallHarness::login(const std::string& username) {
   comparenames();
 }
 
+void CallHarness::answer(const std::string& lines) {
+  size_t start = 0;
+  for (size_t end; (end = lines.find('\r', start)) != std::string::npos; start = end + 1) {
+    caller->type(lines.substr(start, end + 1 - start));
+  }
+}
+
 int CallHarness::run(const std::function<void()>& body) {
   return run_call(body);
 }

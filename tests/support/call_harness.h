@@ -32,6 +32,10 @@ class CallHarness {
   // Loads the game files and logs `username` in as the door's start-up does.
   void login(const std::string& username);
 
+  // Types each line of `lines` ("\r" ends a line) as the answer to one prompt:
+  // answer("1\rn\r250\r") answers three prompts in turn.
+  void answer(const std::string& lines);
+
   // Runs `body`; returns the exit code when the call ended, -1 when it returned.
   int run(const std::function<void()>& body);
 
