@@ -1,5 +1,5 @@
 # The two commands of the README:
-#   make play   builds ORVEK and starts a local game in ./game
+#   make play   builds ORVEK and starts a local game in ./play
 #   make test   builds everything and runs every test
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

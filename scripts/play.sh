@@ -1,5 +1,5 @@
 #!/bin/sh
-# Plays ORVEK locally in ./game of the source tree, made on the first run and
+# Plays ORVEK locally in ./play of the source tree, made on the first run and
 # continued on every later one. Called by "make play" as
 #   scripts/play.sh <builddir>
 set -eu
@@ -14,7 +14,7 @@ if [ ! -t 0 ] || [ ! -t 1 ]; then
 fi
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-game="$root/game"
+game="$root/play"
 
 "$root/scripts/prepare-game.sh" "$build" "$game"
 cd "$game"

@@ -1,0 +1,54 @@
+#include "game/call.h"
+
+#include "combat/combat.h"
+#include "data/world.h"
+#include "door/exits.h"
+#include "door/saves.h"
+#include "door/session.h"
+#include "door/terminal.h"
+#include "joust/joust.h"
+
+namespace {
+
+// The last steps of a call that ended `how`.
+void finish(Ending how) {
+  session.exiting = true;
+  switch (how) {
+    case Ending::aborted:
+      break;
+    case Ending::carrier_lost:
+      player().gremlinmark = 1;
+      [[fallthrough]];
+    case Ending::to_bbs:
+      local_write("\n\rReturning to BBS....");
+      close_port();
+      writeinfo();
+      break;
+    case Ending::adventure:
+      writeinfo();
+      local_write("\n\rLoading Adventure....");
+      close_port();
+      writeinfo();
+      break;
+  }
+  release_devices();
+}
+
+}  // namespace
+
+void reset_call() {
+  session = Session{};
+  world = World{};
+  combat = CombatState{};
+  joust = JoustState{};
+}
+
+int run_call(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const CallEnded& ended) {
+    finish(ended.how);
+    return ended.code;
+  }
+  return -1;
+}

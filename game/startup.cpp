@@ -1,0 +1,72 @@
+#include "game/startup.h"
+
+#include "casino/lottery.h"
+#include "data/world.h"
+#include "door/devices.h"
+#include "door/dropfiles.h"
+#include "door/exits.h"
+#include "door/input.h"
+#include "door/session.h"
+#include "door/startup.h"
+#include "door/terminal.h"
+#include "game/login.h"
+#include "town/command.h"
+#include "town/userlog.h"
+
+namespace {
+
+void welcome() {
+  devices.screen.clear_window();
+  pred("                               W  E  L  C  O  M  E\n\r");
+  pred("                                       T  O\n\r");
+  pred("                            T  H  A  R  N  V  I  K  S");
+  pmagenta("\n\r\n\r\n\r\n\r\n\r\n\r");
+  pmagenta("\n\r\n\r\n\r");
+  pmagenta("\n\r\n\r\n\r\n\r");
+  title();
+}
+
+void games_limit() {
+  character_rec& me = player();
+  if (me.timestoday <= world.cfg.gamesperday) return;
+  me.timestoday = world.cfg.gamesperday;
+  pgreen("Sorry, you have used up all of your games today\n\r");
+  pgreen("Please wait until your sysop runs his events...!\n\r");
+  local_write("\x1b[0m");
+  exitit();
+}
+
+void lottery_offer() {
+  pred("Do You Want To Play ");
+  pyellow("The Tharnviks Lottery ");
+  pred("(Y/[N]) : ");
+  getstring();
+  char answer = command_key();
+  pwhite("\n\r");
+  if (answer == 'Y') lottery();
+}
+
+}  // namespace
+
+void game_main(int argc, char** argv) {
+  check_command_line(argc, argv);
+  devices.screen.clear_window();
+  loadconfigfile();
+  openall();
+  loadinfo();
+  comparenames();
+  testcarrier();
+  init_local_colour();
+  welcome();
+  if (world.notexists == 1) getname();
+  writeuserlog();
+  configuration();
+  writeconfigfile();
+  pwhite("\n\r\n\r");
+  games_limit();
+  lottery_offer();
+  menu();
+  player().currenthp = player().hitpoints;
+  player().dead = 'N';
+  command();
+}
