@@ -113,11 +113,9 @@ void buyit4(int16_t number, double price, int16_t dice, int16_t bonus, std::stri
 int spells_allowed(double gold, double price, int16_t held) {
   if (!(gold >= price) || !(price > 0)) return 0;
   double affordable = std::min(gold / price, static_cast<double>(kMostSpellsHeld));
+  // A count below zero (a damaged record) must not buy more than the gold pays for.
   double allowed = std::min(std::trunc(affordable - held), std::trunc(affordable));
-  int count = allowed > 0 ? static_cast<int>(allowed) : 0;
-  // A quotient rounded up to a whole number must not buy more than the gold pays.
-  while (count > 0 && count * price > gold) --count;
-  return count;
+  return allowed > 0 ? static_cast<int>(allowed) : 0;
 }
 
 void buyitspells(double price, int16_t index, std::string_view name) {

@@ -27,7 +27,7 @@ void buyit4(int16_t number, double price, int16_t dice, int16_t bonus, std::stri
 // for, up to 9 held, and sells the count typed (its first digit).
 void buyitspells(double price, int16_t index, std::string_view name);
 
-// Returns how many spells at `price` the caller may buy while holding `held`:
-// what the gold on hand pays for, capped at 9, less what is held (never less than
-// 0, and never more than the gold pays for).
+// Returns how many spells at `price` one may buy with `gold` while holding
+// `held`: what the gold pays for, capped at 9, less what is held; never less
+// than 0 and never more than the gold pays for.
 int spells_allowed(double gold, double price, int16_t held);
