@@ -1,5 +1,6 @@
 #include "shops/mall.h"
 
+#include "casino/bank.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/saves.h"
@@ -89,6 +90,8 @@ void shoppes() {
     char key = mall_choice();
     if (const Shop* shop = find_shop(key)) {
       runshop(*shop);
+    } else if (key == 'Q') {
+      banking();
     } else if (key == 'T') {
       death();
     } else {

@@ -10,21 +10,11 @@
 
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "shops/shop_test_support.h"
 #include "tests/support/call_harness.h"
 #include "town/command.h"
 
 namespace {
-
-void start(CallHarness& call, double gold, bool color = false) {
-  call.new_game();
-  call.login("Tharnviks");
-  call.remote(color);
-  player().gold = gold;
-}
-
-void type_lines(CallHarness& call, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) call.caller->type(line + "\r");
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -118,6 +108,25 @@ TEST(Mall, ReachedFromTheTownWithS) {
   std::string out = call.output();
   EXPECT_NE(out.find("] --> s\n\r\n\r\n\r       T H A R N V I K S"), std::string::npos);
   EXPECT_NE(out.find("Returning to the streets...\n\r\n\r[30] Cross Roads"), std::string::npos);
+}
+
+// "Q" is the bank's teller: a deposit made there is in bank.inf at once, and
+// leaving the bank brings the mall menu back.
+TEST(Mall, BankLetterReachesTheTeller) {
+  CallHarness call;
+  start(call, 500);
+  type_lines(call, {"q", "1", "n", "200", "3", ""});
+  EXPECT_EQ(call.run([] { shoppes(); }), -1);
+  std::string out = call.output();
+  EXPECT_NE(out.find("decision --> q\n\r\n\r           B A N K   O F   T E W   Z E I L A C"),
+            std::string::npos);
+  EXPECT_NE(out.find("Which Transaction Please --> 3\n\r\n\r      W E A P O N S"),
+            std::string::npos);
+  EXPECT_EQ(player().gold, 300.0);
+  double bank[kSlots];
+  ASSERT_TRUE(load_bank(bank));
+  EXPECT_EQ(bank[0], 300.0);
+  EXPECT_EQ(bank[1], 100.0);
 }
 
 // Magic Eye takes its duty of 1,000,000 on every entry, when the caller agrees

@@ -13,20 +13,10 @@
 #include "data/world.h"
 #include "shops/shop.h"
 #include "shops/spell_items.h"
+#include "shops/shop_test_support.h"
 #include "tests/support/call_harness.h"
 
 namespace {
-
-void start(CallHarness& call, double gold, bool color = false) {
-  call.new_game();
-  call.login("Tharnviks");
-  call.remote(color);
-  player().gold = gold;
-}
-
-void type_lines(CallHarness& call, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) call.caller->type(line + "\r");
-}
 
 bool same_record(const character_rec& a, const character_rec& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;

@@ -10,21 +10,10 @@
 #include "door/session.h"
 #include "door/timelimit.h"
 #include "shops/mall.h"
+#include "shops/shop_test_support.h"
 #include "tests/support/call_harness.h"
 
 namespace {
-
-// Starts a remote call of the character in slot 0 holding `gold`.
-void start(CallHarness& call, double gold, bool color = false) {
-  call.new_game();
-  call.login("Tharnviks");
-  call.remote(color);
-  player().gold = gold;
-}
-
-void type_lines(CallHarness& call, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) call.caller->type(line + "\r");
-}
 
 std::string padded(const char* label, int width) {
   std::string text = label;
