@@ -233,6 +233,63 @@ TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
   EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
 }
 
+// A caller walks from the town into the mall, buys a weapon, deposits gold at
+// the mall's teller, goes back to the town and quits: the files hold the new
+// weapon, the gold left and the balance.
+TEST(DoorEndToEnd, BuyingInTheMallAndBankingThere) {
+  Game game;
+  game.add_caller(4, "JOHN SMITH", true);
+  character_rec table[kSlots];
+  game.characters(table);
+  table[4].gold = 5000;
+  game.save(table);
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("0"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  const std::pair<const char*, const char*> steps[] = {
+      {"(Y/[N]) : ", "n"},
+      {"Cross Roads [H - Help ? - Menu] --> ", "s"},
+      {"The unicorn awaits your decision --> ", "a"},
+      {"Stock Boy is awaiting --> ", "2"},
+      {"Buy Which Weapon Item [? - List] --> ", "c"},
+      {"Is this what you want (Y/N) --> ", "y"},
+      {"Wise Choice!!\n\r\n\rBuy Which Weapon Item [? - List] --> ", ""},
+      {"Stock Boy is awaiting --> ", ""},
+      {"The unicorn awaits your decision --> ", "q"},
+      {"Which Transaction Please --> ", "1"},
+      {"Do you want to Deposit ALL (y/[N]) -> ", "n"},
+      {"How much do you wish to deposit --> ", "2500"},
+      {"Depositing $2,500 Gold Pieces...\n\r", nullptr},
+      {"You Have $2,600 Gold Pieces In Your Account\n\r"
+       "You Are Holding $1,500 Gold Pieces!!\n\r\n\r",
+       nullptr},
+      {"Which Transaction Please --> ", "3"},
+      {"The unicorn awaits your decision --> ", ""},
+      {"Returning to the streets...\n\r\n\r[", nullptr},
+      {"Cross Roads [H - Help ? - Menu] --> ", "*"},
+  };
+  // Each step waits for its text, then types its answer (none when null).
+  for (const auto& [text, answer] : steps) {
+    ASSERT_NE(door.read_until(text), "") << text;
+    if (answer != nullptr) door.type(std::string(answer) + "\r");
+  }
+  EXPECT_EQ(door.wait(), 0);
+
+  game.characters(table);
+  EXPECT_EQ(text_of(table[4].weapon), "Dagger");
+  EXPECT_EQ(table[4].weaponnumber, 3);
+  EXPECT_EQ(table[4].weaponstrength, 11);
+  EXPECT_EQ(table[4].weaponagility, 11);
+  EXPECT_EQ(table[4].weapondice, 2);
+  EXPECT_EQ(table[4].weaponplus, 5);
+  EXPECT_EQ(double(table[4].gold), 1500.0);
+  std::string bank = read_whole_file(game.dir + "/bank.inf");
+  ASSERT_EQ(bank.size(), 160u);
+  double balances[kSlots];
+  std::memcpy(balances, bank.data(), sizeof balances);
+  EXPECT_EQ(balances[4], 2600.0);
+  EXPECT_EQ(balances[3], 100.0);
+}
+
 // The sysop's console of a remote session on its own terminal: the status bar is
 // drawn there and Alt-X typed there ends the call.
 TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {

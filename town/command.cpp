@@ -8,6 +8,7 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
+#include "shops/mall.h"
 #include "town/levels.h"
 #include "town/reroll.h"
 #include "town/status.h"
@@ -32,6 +33,7 @@ constexpr TownCommand kCommands[] = {
     {'M', "\n\r", members},
     {'P', "\n\r", printtotal},
     {'R', "\n\r", rerollchar},
+    {'S', "\n\r", shoppes},
     {'Y', "\n\r", yourstats},
     {'Z', "\n\r", userlog},
     {'$', "\n\r", banking},
