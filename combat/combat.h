@@ -7,6 +7,10 @@
 
 #include "data/records.h"
 
+// The corridor number that ends a walk of the Corridor of Doom after the event
+// that set it (stairs, the elevator, the wizard, Teleportation).
+inline constexpr int16_t kLeaveCorridor = 32224;
+
 struct CombatState {
   int16_t fights = 0;       // fights used during this call
   int16_t counter = 0;      // corridor number of the walk, or the Evil Grounds' level
