@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "combat/combat.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "door/input.h"
@@ -10,9 +11,6 @@
 #include "door/terminal.h"
 
 namespace {
-
-// The corridor number that ends a walk of the Corridor of Doom.
-constexpr int16_t kWalkLeft = 32224;
 
 // Where an item of the character record is kept. `need` is null for an item that
 // asks nothing of its bearer (the helmet).
@@ -197,7 +195,7 @@ int16_t magicroom1000() {
   pwhite("\n\r");
   pblue("There is a Magical Elevator Here.  You step on it and...\n\r");
   pred("Before you know it, you are back where you started from!!!\n\r");
-  return kWalkLeft;
+  return kLeaveCorridor;
 }
 
 void extrahitpoints() {
