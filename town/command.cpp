@@ -1,6 +1,7 @@
 #include "town/command.h"
 
 #include "casino/bank.h"
+#include "combat/castle.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/paged_display.h"
@@ -28,6 +29,7 @@ void nothing() {}
 // "Unknow command".
 constexpr TownCommand kCommands[] = {
     {'C', "", nothing},
+    {'D', "\n\r", dungeons},
     {'H', "\n\r", documentation},
     {'L', "\n\r", ladder},
     {'M', "\n\r", members},
