@@ -18,5 +18,7 @@ int16_t magicroom1000();
 // for any other corridor.
 bool offerroom(int16_t corridor);
 
-// Castle item 3: fights at a chosen monster level.
+// Castle item 3: fights at a chosen monster level, each one counted, until the
+// caller leaves or no fight is left.
+// REQUIRES: a fight is left this call.
 void evilground();
