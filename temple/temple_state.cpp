@@ -1,0 +1,3 @@
+#include "temple/temple_state.h"
+
+TempleState templestate;
