@@ -1,6 +1,7 @@
 #include "town/command.h"
 
 #include "casino/bank.h"
+#include "casino/casino.h"
 #include "combat/castle.h"
 #include "door/exits.h"
 #include "door/input.h"
@@ -10,6 +11,9 @@
 #include "door/terminal.h"
 #include "door/timelimit.h"
 #include "shops/mall.h"
+#include "temple/exchange.h"
+#include "temple/temple.h"
+#include "temple/voting.h"
 #include "town/levels.h"
 #include "town/reroll.h"
 #include "town/status.h"
@@ -30,12 +34,16 @@ void nothing() {}
 constexpr TownCommand kCommands[] = {
     {'C', "", nothing},
     {'D', "\n\r", dungeons},
+    {'G', "\n\r", gambling},
     {'H', "\n\r", documentation},
     {'L', "\n\r", ladder},
     {'M', "\n\r", members},
     {'P', "\n\r", printtotal},
     {'R', "\n\r", rerollchar},
     {'S', "\n\r", shoppes},
+    {'T', "\n\r", temple},
+    {'V', "\n\r", voting},
+    {'X', "\n\r", exchangestats},
     {'Y', "\n\r", yourstats},
     {'Z', "\n\r", userlog},
     {'$', "\n\r", banking},
