@@ -340,4 +340,122 @@ TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
   EXPECT_EQ(table[3].gremlinmark, 0);
 }
 
+// Returns the number after `label` in `screen` (commas skipped), -1 when absent.
+double figure_after(const std::string& screen, const std::string& label) {
+  size_t at = screen.find(label);
+  if (at == std::string::npos) return -1;
+  std::string digits;
+  for (size_t i = at + label.size(); i < screen.size(); ++i) {
+    char ch = screen[i];
+    if (ch == ',') continue;
+    if ((ch < '0' || ch > '9') && !(ch == ' ' && digits.empty())) break;
+    if (ch != ' ') digits += ch;
+  }
+  return digits.empty() ? -1 : std::stod(digits);
+}
+
+// One call through the temple, the exchange, the vote and the casino: the files
+// afterwards hold what the screens said.
+TEST(DoorEndToEnd, TempleExchangeVoteAndCasinoInOneCall) {
+  Game game;
+  game.add_caller(6, "JOHN SMITH", true);
+  character_rec table[kSlots];
+  game.characters(table);
+  character_rec& me = table[6];
+  me.level = 5;
+  me.experience = 0;
+  me.gold = 100000;
+  me.strength = 40;
+  me.intelligence = 10;
+  me.wisdom = 10;
+  game.save(table);
+  std::string cfg_bytes = read_whole_file(game.dir + "/tharnvik.cfg");
+  ASSERT_EQ(cfg_bytes.size(), sizeof(cfg_rec));
+  cfg_rec cfg;
+  std::memcpy(&cfg, cfg_bytes.data(), sizeof cfg);
+  set_text(cfg.votequestion, "Which road?");
+  const char* answers[5] = {"North", "South", "East", "West", "Stay"};
+  for (int k = 0; k < 5; ++k) set_text(cfg.votechoices[k], answers[k]);
+  write_whole_file(game.dir + "/tharnvik.cfg", std::string(reinterpret_cast<char*>(&cfg), sizeof cfg));
+  const int16_t votes_before[5] = {4, 0, 1, 0, 2};
+  write_whole_file(game.dir + "/vote.rec", std::string(reinterpret_cast<const char*>(votes_before), 10));
+  float limit = 10000;
+  write_whole_file(game.dir + "/THARNVIK.GBL", std::string(reinterpret_cast<char*>(&limit), 4));
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("0"));
+
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  const std::string town = "Cross Roads [H - Help ? - Menu] --> ";
+  ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+  door.type("N\r");
+  ASSERT_NE(door.read_until(town), "");
+
+  door.type("T\r");
+  std::string temple = door.read_until("Which Would You Like To Raise --> ");
+  EXPECT_NE(temple.find("Merlin whispers, 'You need $3726 Gold Pieces"), std::string::npos);
+  door.type("1\r");
+  std::string training = door.read_until("-More-", 20000);
+  double gain = figure_after(training, "Strength is Increased by ");
+  EXPECT_TRUE(gain >= 4 && gain <= 6) << training;
+  door.type("\r");
+  ASSERT_NE(door.read_until(town), "");
+
+  door.type("X\r");
+  ASSERT_NE(door.read_until("type YES --> "), "");
+  door.type("YES\r");
+  std::string exchange = door.read_until("What do you want to raise --> ");
+  EXPECT_EQ(figure_after(exchange, "1 -->  Strength         ["), 40 + gain);
+  door.type("2\r");
+  ASSERT_NE(door.read_until("raise your Intelligence --> "), "");
+  door.type("1\r");
+  std::string offer = door.read_until("How much do you wish to use  --> ");
+  EXPECT_NE(offer.find("You can trade up to "), std::string::npos);
+  door.type("3\r");
+  EXPECT_NE(door.read_until(town).find("As you wish "), std::string::npos);
+
+  door.type("V\r");
+  ASSERT_NE(door.read_until("Which --> "), "");
+  door.type("1\r");
+  std::string question = door.read_until("Which # --> ");
+  EXPECT_NE(question.find("Which road?\n\r\n\r1) North\n\r2) South\n\r"), std::string::npos);
+  door.type("2\r");
+  std::string results = door.read_until("Press Return to Continue\n\r");
+  door.type("\r");
+  ASSERT_NE(door.read_until(town), "");
+
+  door.type("G\r");
+  std::string casino = door.read_until("Room # --> ");
+  EXPECT_EQ(figure_after(casino, "You Are Holding $"), 100000 - 3725 + 500)
+      << "the temple's price and the vote's reward";
+  door.type("1\r");
+  ASSERT_NE(door.read_until("Place your bet [0 quits] --> "), "");
+  door.type("500\r");
+  ASSERT_NE(door.read_until("Which One Lord --> "), "");
+  door.type("1\r");
+  std::string spin = door.read_until("Place your bet [0 quits] --> ");
+  bool won = spin.find("You won $ 500 Gold Pieces!") != std::string::npos;
+  EXPECT_NE(won, spin.find("You lost $ 500 Gold Pieces!") != std::string::npos) << spin;
+  door.type("0\r");
+  casino = door.read_until("Room # --> ");
+  double holding = figure_after(casino, "You Are Holding $");
+  EXPECT_EQ(holding, 100000 - 3725 + 500 + (won ? 500 : -500));
+  door.type("5\r");
+  ASSERT_NE(door.read_until(town), "");
+  door.type("*\r");
+  EXPECT_EQ(door.wait(), 0);
+
+  game.characters(table);
+  EXPECT_EQ(double(table[6].gold), holding);
+  EXPECT_EQ(table[6].strength, 40 + gain - 5);
+  EXPECT_EQ(table[6].intelligence, 13);
+  std::string votes = read_whole_file(game.dir + "/vote.rec");
+  ASSERT_EQ(votes.size(), 10u);
+  int16_t counts[5];
+  std::memcpy(counts, votes.data(), sizeof counts);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(counts[k], votes_before[k] + (k == 1 ? 1 : 0)) << k;
+    EXPECT_EQ(figure_after(results, std::string(answers[k]) + " --> "), counts[k]) << results;
+  }
+  EXPECT_EQ(figure_after(results, "Totals                                      --> "), 8);
+}
+
 }  // namespace
