@@ -1,5 +1,6 @@
 #include "game/call.h"
 
+#include "casino/casino.h"
 #include "combat/combat.h"
 #include "data/world.h"
 #include "door/exits.h"
@@ -7,6 +8,7 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
+#include "temple/temple_state.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ void reset_call() {
   world = World{};
   combat = CombatState{};
   joust = JoustState{};
+  templestate = TempleState{};
+  casino = CasinoState{};
 }
 
 int run_call(const std::function<void()>& body) {
