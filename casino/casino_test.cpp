@@ -71,8 +71,8 @@ TEST(Casino, RoomsOfTheCasinoLevel) {
     call.answer(std::string(c.room) + "\r");
     call.run([] { gambling(); });
     std::string out = call.output();
-    std::string before = "\n\r\n\r" + menu("You Are Holding $1,000 Gold Pieces!!\n\r\n\r") + c.room +
-                         "\n\r";
+    std::string before =
+        "\n\r\n\r" + menu("You Are Holding $1,000 Gold Pieces!!\n\r\n\r") + c.room + "\n\r";
     ASSERT_EQ(out.substr(0, before.size()), before);
     EXPECT_EQ(out.substr(before.size(), std::string(c.shown).size()), c.shown)
         << c.level << " " << c.room;

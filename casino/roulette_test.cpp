@@ -41,8 +41,8 @@ std::string holding(const std::string& gold) {
 }
 
 std::string spin(const std::string& bet, const std::string& choice) {
-  return "\n\r\n\rPlace " + bet +
-         " On:\n\r\n\r0 --> Odd\n\r1 --> Even\n\r\n\rWhich One Lord --> " + choice + "\n\r";
+  return "\n\r\n\rPlace " + bet + " On:\n\r\n\r0 --> Odd\n\r1 --> Even\n\r\n\rWhich One Lord --> " +
+         choice + "\n\r";
 }
 
 double gold_on_disk() {
@@ -59,8 +59,8 @@ TEST(Roulette, OddOrEvenPaysEvenMoney) {
     std::string choice = wheel_even(call) == win ? "1" : "0";
     call.answer("1250\r" + choice + "\r0\r");
     EXPECT_EQ(call.run([] { roulette(); }), -1);
-    std::string result = win ? "\n\rYou won $ 1,250 Gold Pieces!\n\r"
-                             : "\n\rYou lost $ 1,250 Gold Pieces!\n\r";
+    std::string result =
+        win ? "\n\rYou won $ 1,250 Gold Pieces!\n\r" : "\n\rYou lost $ 1,250 Gold Pieces!\n\r";
     EXPECT_EQ(call.output(), kTitle + holding("1,500") + "1250" + spin("1,250", choice) + result +
                                  holding(win ? "2,750" : "250") + "0\n\r\n\r");
     EXPECT_EQ(double(player().gold), win ? 2750 : 250);
@@ -72,8 +72,8 @@ TEST(Roulette, ChoicesOtherThanOddAndEven) {
   struct Case {
     const char* choice;
     Plays plays;
-  } cases[] = {{"x", kOdd},      {"", kOdd},         {"2", kNever},     {"-1", kNever},
-               {"65537", kEven}, {"65536", kOdd},    {"1 odd", kEven},  {"99999", kNever}};
+  } cases[] = {{"x", kOdd},      {"", kOdd},      {"2", kNever},    {"-1", kNever},
+               {"65537", kEven}, {"65536", kOdd}, {"1 odd", kEven}, {"99999", kNever}};
   for (const Case& c : cases) {
     CallHarness call;
     const std::string no_maximum = limit_bytes(0);
@@ -106,13 +106,15 @@ TEST(Roulette, HouseMaximum) {
     const char* bet;
     const char* refusal;  // nullptr: the bet is played
   } cases[] = {
-      {"500", true, limit_bytes(500), false, 1000, "600", "Maximum Bet Is $500 Gold Pieces\n\r\n\r"},
+      {"500", true, limit_bytes(500), false, 1000, "600",
+       "Maximum Bet Is $500 Gold Pieces\n\r\n\r"},
       {"500, bet at it", true, limit_bytes(500), false, 1000, "500", nullptr},
       {"20 bytes", true, limit_bytes(2500) + std::string(16, 'x'), false, 9000, "2501",
        "Maximum Bet Is $2,500 Gold Pieces\n\r\n\r"},
       {"0: none", true, limit_bytes(0), false, 1e9, "900000000", nullptr},
       {"negative: none", true, limit_bytes(-1), false, 1e9, "900000000", nullptr},
-      {"missing", false, "", true, 3e7, "10000001", "Maximum Bet Is $10,000,000 Gold Pieces\n\r\n\r"},
+      {"missing", false, "", true, 3e7, "10000001",
+       "Maximum Bet Is $10,000,000 Gold Pieces\n\r\n\r"},
       {"missing, bet at it", false, "", true, 3e7, "10000000", nullptr},
       {"short", true, "\x01\x02", true, 3e7, "10000001",
        "Maximum Bet Is $10,000,000 Gold Pieces\n\r\n\r"},
@@ -150,10 +152,10 @@ TEST(Roulette, BetsThatLeaveOrAreRefused) {
     const char* bet;
     const char* answer;  // after the bet
   } cases[] = {
-      {"0", "\n\r\n\r"},     {"", "\n\r\n\r"},          {"abc", "\n\r\n\r"},
-      {"nan", "\n\r\n\r"},   {"inf", "\n\r\n\r"},       {"0.0000001e-50", "\n\r\n\r"},
-      {"-5", "<warning>"},   {"1000.5", "<warning>"},   {"1e999", "<warning>"},
-      {"-1e999", "<warning>"}, {"1e39", "<warning>"},  {"99999999999999999999", "<warning>"},
+      {"0", "\n\r\n\r"},       {"", "\n\r\n\r"},        {"abc", "\n\r\n\r"},
+      {"nan", "\n\r\n\r"},     {"inf", "\n\r\n\r"},     {"0.0000001e-50", "\n\r\n\r"},
+      {"-5", "<warning>"},     {"1000.5", "<warning>"}, {"1e999", "<warning>"},
+      {"-1e999", "<warning>"}, {"1e39", "<warning>"},   {"99999999999999999999", "<warning>"},
   };
   for (const Case& c : cases) {
     CallHarness call;
@@ -193,10 +195,11 @@ TEST(Roulette, ASecondOffenceBringsTheBouncers) {
     std::string out = call.output();
     EXPECT_NE(out.find("500Maximum Bet Is $100 Gold Pieces\n\r\n\r"), std::string::npos)
         << "over the maximum only, between the two offences";
-    std::string tail = std::string(second) +
-                       "\n\r\n\r\n\rI warned you...Bouncers...\n\rYou see two HUGE B O U N C E R S"
-                       "....Phmp!..Wac!!...Bang!!\n\r\n\rYou look in your pockets and find you "
-                       "have no gold\n\r\n\rMaybe next time you'll think twice about it....\n\r\n\r";
+    std::string tail =
+        std::string(second) +
+        "\n\r\n\r\n\rI warned you...Bouncers...\n\rYou see two HUGE B O U N C E R S"
+        "....Phmp!..Wac!!...Bang!!\n\r\n\rYou look in your pockets and find you "
+        "have no gold\n\r\n\rMaybe next time you'll think twice about it....\n\r\n\r";
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     EXPECT_EQ(double(player().gold), 0);

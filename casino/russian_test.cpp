@@ -77,7 +77,10 @@ TEST(RussianRoulette, ThePotStartsOverOnEveryVisit) {
   start(call, 0);
   advance_to_pull(call, false);
   call.answer("\r1\r\r2\r\r2\r");
-  call.run([] { russian(); russian(); });
+  call.run([] {
+    russian();
+    russian();
+  });
   std::string out = call.output();
   EXPECT_EQ(out.substr(out.size() - troll("1000", "1000").size() - 1), troll("1000", "1000") + "2");
 }

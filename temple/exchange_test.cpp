@@ -68,30 +68,34 @@ TEST(Exchange, StrengthForIntelligence) {
 // Each target with each source: the menus' texts, and the points moved.
 TEST(Exchange, EveryPairTradesTheNamedStatistics) {
   struct Case {
-    const char* typed;   // target, then source choice, then the amount
+    const char* typed;  // target, then source choice, then the amount
     bool colour;
     const char* screen;  // from the target's intro to the end
     Stats after;
   } cases[] = {
-      {"1\r3\r2\r", false,
+      {"1\r3\r2\r",
+       false,
        "\n\rGiligan shall try to raise you strength..."
        "1 -->  Intelligence\n\r2 -->  Wisdom\n\r3 -->  Agility\n\r4 -->  Exit\n\r\n\r"
        "What do you want to use to raise your Strength --> 3\n\r"
        "\n\r\n\rYou can trade up to 1 Agility!\n\r\n\rHow much do want to use  --> 2",
        {12, 13, 13, 10}},
-      {"1\r1\r2\r", true,
+      {"1\r1\r2\r",
+       true,
        "\n\rGiligan shall try to raise you strength...\n\r\n\r"
        "1 -->  Intelligence\n\r2 -->  Wisdom\n\r3 -->  Agility\n\r4 -->  Exit\n\r\n\r"
        "What do you want to use to raise your Strength --> 1\n\r"
        "\n\r\n\rYou can trade up to 1 Intelligence!\n\r\n\rHow many do you wish to Trade --> 2",
        {12, 10, 13, 13}},
-      {"3\r2\r1\r", false,
+      {"3\r2\r1\r",
+       false,
        "\n\rGiligan shall try to raise you Wisdom...\n\r\n\r"
        "1 -->  Strength\n\r2 -->  Intelligence\n\r3 -->  Agility\n\r4 -->  Exit\n\r\n\r"
        "What do you want to use to raise your Wisdom --> 2"
        "\n\r\n\rYou can trade up to 1 Intelligence!\n\r\n\rHow many do you wish to Trade --> 1",
        {10, 11, 14, 13}},
-      {"4\r3\r2\r", false,
+      {"4\r3\r2\r",
+       false,
        "\n\rGiligan shall try to raise your Agility...\n\r\n\r"
        "1 -->  Strength\n\r2 -->  Intelligence\n\r3 -->  Wisdom\n\r4 -->  Exit\n\r\n\r"
        "What do you want to use to raise your Agility --> 3"
@@ -121,7 +125,8 @@ TEST(Exchange, OffersAndAmountsTyped) {
     int gained;          // wisdom gained; intelligence pays its cost
   } cases[] = {
       {10, 17, nullptr, "\n\r\n\r\n\r\n\r", 0},
-      {10, 18, nullptr, "\n\r\n\r\n\r\n\rSorry, you don't have enough Intelligence!!\n\r\n\r\n\r", 0},
+      {10, 18, nullptr, "\n\r\n\r\n\r\n\rSorry, you don't have enough Intelligence!!\n\r\n\r\n\r",
+       0},
       {10, 19, nullptr, "\n\r\n\r\n\r\n\r", 0},  // A = 1.2, T = 0.8: nothing said
       {10, 40, "15", "<offer>15\n\r\n\r", 0},
       {10, 40, "-3", "<offer>-3\n\r\n\r", 0},
@@ -142,10 +147,11 @@ TEST(Exchange, OffersAndAmountsTyped) {
     size_t at = out.find(prompt);
     ASSERT_NE(at, std::string::npos);
     std::string shown = c.shown;
-    for (auto [mark, text] : {std::pair<std::string, std::string>{"<offer>",
-                                  "\n\r\n\rYou can trade up to 14 Intelligence!\n\r\n\r"
-                                  "How many do you wish to Trade --> "},
-                              {"<done>", "\n\r\n\rAs you wish Ann ....\n\r\n\r\n\r"}}) {
+    for (auto [mark, text] :
+         {std::pair<std::string, std::string>{"<offer>",
+                                              "\n\r\n\rYou can trade up to 14 Intelligence!\n\r\n\r"
+                                              "How many do you wish to Trade --> "},
+          {"<done>", "\n\r\n\rAs you wish Ann ....\n\r\n\r\n\r"}}) {
       if (size_t m = shown.find(mark); m != std::string::npos) shown.replace(m, mark.size(), text);
     }
     EXPECT_EQ(out.substr(at + prompt.size()), shown) << c.intel << " " << c.amount;
@@ -178,13 +184,15 @@ TEST(Exchange, LeavingAndUnknownKeys) {
       {"\r", "\n\r"},
       {"YES\r5\r", "YES\n\r<menu>5"},
       {"YES\r9\r\r5\r", "YES\n\r<menu>9Unknown Selection Key<menu>Unknown Selection Key<menu>5"},
-      {"YES\r1\r4\r", "YES\n\r<menu>1\n\rGiligan shall try to raise you strength..."
-                      "1 -->  Intelligence\n\r2 -->  Wisdom\n\r3 -->  Agility\n\r4 -->  Exit\n\r\n\r"
-                      "What do you want to use to raise your Strength --> 4\n\r\n\r\n\r"},
-      {"YES\r4\rx\r", "YES\n\r<menu>4\n\rGiligan shall try to raise your Agility...\n\r\n\r"
-                      "1 -->  Strength\n\r2 -->  Intelligence\n\r3 -->  Wisdom\n\r4 -->  Exit\n\r\n\r"
-                      "What do you want to use to raise your Agility --> x"
-                      "Unknown Selection Key\n\r\n\r"},
+      {"YES\r1\r4\r",
+       "YES\n\r<menu>1\n\rGiligan shall try to raise you strength..."
+       "1 -->  Intelligence\n\r2 -->  Wisdom\n\r3 -->  Agility\n\r4 -->  Exit\n\r\n\r"
+       "What do you want to use to raise your Strength --> 4\n\r\n\r\n\r"},
+      {"YES\r4\rx\r",
+       "YES\n\r<menu>4\n\rGiligan shall try to raise your Agility...\n\r\n\r"
+       "1 -->  Strength\n\r2 -->  Intelligence\n\r3 -->  Wisdom\n\r4 -->  Exit\n\r\n\r"
+       "What do you want to use to raise your Agility --> x"
+       "Unknown Selection Key\n\r\n\r"},
   };
   for (const Case& c : cases) {
     CallHarness call;

@@ -17,18 +17,25 @@ struct PriceBand {
 };
 
 constexpr PriceBand kPriceBands[] = {
-    {10, 10, 149},     {20, 15, 299},     {30, 10, 3300},   {40, 10, 4400},   {50, 10, 5500},
-    {60, 10, 6600},    {70, 10, 7700},    {80, 10, 8800},   {90, 10, 9900},   {125, 10, 12000},
-    {150, 10, 18000},  {200, 10, 23000},  {32768, 10, 34000},
+    {10, 10, 149},
+    {20, 15, 299},
+    {30, 10, 3300},
+    {40, 10, 4400},
+    {50, 10, 5500},
+    {60, 10, 6600},
+    {70, 10, 7700},
+    {80, 10, 8800},
+    {90, 10, 9900},
+    {125, 10, 12000},
+    {150, 10, 18000},
+    {200, 10, 23000},
+    {32768, 10, 34000},
 };
 
-constexpr const char* kReadingSteps[] = {
-    "Read Book.................\n\r", "Memorize...................\n\r",
-    "Read Scroll...............\n\r", "Learn.....................\n\r"};
-
+// One raise's texts and the statistic it raises.
 struct Training {
   const char* guide;
-  const char* const* steps;
+  const char* const* steps;  // four training steps, drawn at random
   const char* result;
   Statistic field;
 };
@@ -39,6 +46,9 @@ constexpr const char* kBodySteps[] = {
 constexpr const char* kArcherySteps[] = {
     "Shoot Arrow...............\n\r", "Weild Sword................\n\r",
     "Run Fast..................\n\r", "Swing Ropes...............\n\r"};
+constexpr const char* kReadingSteps[] = {
+    "Read Book.................\n\r", "Memorize...................\n\r",
+    "Read Scroll...............\n\r", "Learn.....................\n\r"};
 
 constexpr Training kStrength = {"The lengendary King Arthur Shall help You..\n\r\n\r", kBodySteps,
                                 "You learned Well...Strength is Increased by ",

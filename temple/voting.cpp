@@ -38,7 +38,8 @@ int chosen_answer() {
     session.extra = format("%s\n\r\n\r", std::string(text_of(world.cfg.votequestion)).c_str());
     pgreen(session.extra);
     for (int k = 0; k < kAnswers; ++k) {
-      session.extra = format(k + 1 < kAnswers ? "%d) %s\n\r" : "%d) %s\n\r\n\r", k + 1, answer(k).c_str());
+      session.extra =
+          format(k + 1 < kAnswers ? "%d) %s\n\r" : "%d) %s\n\r\n\r", k + 1, answer(k).c_str());
       pred(session.extra);
     }
     pwhite("Which # --> ");
@@ -58,8 +59,8 @@ void result_row(int k, float total) {
   if (width < kAnswerColumn) pwhite(std::string(kAnswerColumn - width, ' '));
   int count = templestate.vote.votes[k];
   float percent = count == 0 || total == 0 ? 0.0f : count / total * 100;
-  session.extra = format(k + 1 < kAnswers ? " %3d    %5.1f%%\n\r" : " %3d    %5.1f%%\n\r\n\r", count,
-                         percent);
+  session.extra =
+      format(k + 1 < kAnswers ? " %3d    %5.1f%%\n\r" : " %3d    %5.1f%%\n\r\n\r", count, percent);
   pwhite(session.extra);
 }
 

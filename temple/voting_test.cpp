@@ -65,11 +65,13 @@ TEST(Voting, AVoteIsWrittenAtOnceAndTheResultsPay) {
   start(call, 10, {{2, 1, 0, 0, 0}});
   call.answer("1\r1\r\r");
   EXPECT_EQ(call.run([] { voting(); }), -1);
-  const std::string rows[5] = {"   3     75.0%", "   1     25.0%", "   0      0.0%", "   0      0.0%",
-                               "   0      0.0%"};
-  EXPECT_EQ(call.output(), kVotingMenu + "1\n\r                    Welcome to Tharnviks Voting\n\r\n\r"
-                                         "Please answer the following question!\n\r\n\r" +
-                               kQuestion + "1\n\r\n\rThank You For Your Vote!  You Shall Be Rewarded!" +
+  const std::string rows[5] = {"   3     75.0%", "   1     25.0%", "   0      0.0%",
+                               "   0      0.0%", "   0      0.0%"};
+  EXPECT_EQ(call.output(), kVotingMenu +
+                               "1\n\r                    Welcome to Tharnviks Voting\n\r\n\r"
+                               "Please answer the following question!\n\r\n\r" +
+                               kQuestion +
+                               "1\n\r\n\rThank You For Your Vote!  You Shall Be Rewarded!" +
                                results(rows, "  4"));
   EXPECT_EQ(counts(votes_on_disk()), "3 1 0 0 0 ");
   EXPECT_EQ(double(player().gold), 1500) << "100 gold per level";
@@ -80,7 +82,10 @@ TEST(Voting, OneVotePerCall) {
   CallHarness call;
   start(call, 1, {{0, 0, 0, 0, 0}});
   call.answer("1\r5\r\r1\r");
-  call.run([] { voting(); voting(); });
+  call.run([] {
+    voting();
+    voting();
+  });
   std::string out = call.output();
   EXPECT_EQ(out.substr(out.size() - kVotingMenu.size() - 47),
             kVotingMenu + "1\n\r\n\r*** You have already Voted for Today ***\n\r");
@@ -121,7 +126,10 @@ TEST(Voting, ViewingReadsTheFileAndPaysEachTime) {
     CallHarness call;
     start(call, 3, c.votes);
     call.answer("2\r\r2\r\r");
-    call.run([] { voting(); voting(); });
+    call.run([] {
+      voting();
+      voting();
+    });
     std::string once = kVotingMenu + "2" + results(c.rows, c.total);
     EXPECT_EQ(call.output(), once + once);
     EXPECT_EQ(double(player().gold), 500 + 2 * 300);
@@ -150,8 +158,9 @@ TEST(Voting, LongAnswersGetNoFiller) {
   call.answer("2\r\r");
   call.run([] { voting(); });
   std::string out = call.output();
-  EXPECT_NE(out.find(longest + " -->    0      0.0%\n\r" + fits + " -->    0      0.0%\n\rAle --> "),
-            std::string::npos);
+  EXPECT_NE(
+      out.find(longest + " -->    0      0.0%\n\r" + fits + " -->    0      0.0%\n\rAle --> "),
+      std::string::npos);
 }
 
 TEST(Voting, RewardFollowsTheLevelAndNeverTakesGold) {
