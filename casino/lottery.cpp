@@ -71,6 +71,14 @@ void announce_loose(int loose, double bonus, bool after_exact, double prize) {
   pgreen("Gold Pieces!! Congradulations!!\n\r\n\r");
 }
 
+// True when the caller holds the price of a ticket; else says so. Every attempt
+// at a ticket costs the price, and none is taken that the caller cannot pay.
+bool can_pay_ticket() {
+  if (player().gold >= kTicketPrice) return true;
+  pwhite("Sorry, You Need $1500 Gold Pieces to Buy a Ticket!!\n\r");
+  return false;
+}
+
 }  // namespace
 
 double lottery_prize(int exact) { return kPrizes[exact]; }
@@ -91,10 +99,7 @@ void lottery() {
 void gamblelottery() {
   seed_from_clock();
   character_rec& me = player();
-  if (me.gold < kTicketPrice) {
-    pwhite("Sorry, You Need $1500 Gold Pieces to Buy a Ticket!!\n\r");
-    return;
-  }
+  if (!can_pay_ticket()) return;
   pred("\n\nWelcome To The Lottery Room!!\n\r");
   pred("You are allowed to Enter up to 10 digits\n\r\n\r");
   pmagenta("Tickets cost $1500 Gold Pieces!!\n\r\n\r");
@@ -104,6 +109,7 @@ void gamblelottery() {
   char answer = session.command_string[0];
   if (answer != 'Y' && answer != 'y') return;
   do {
+    if (!can_pay_ticket()) return;
     me.gold -= kTicketPrice;
     pwhite("                                     [##########]\n\r");
     pyellow("Pick your winning lottery number  --> ");

@@ -141,13 +141,29 @@ TEST(Lottery, RoomChargesEveryAttempt) {
   call.new_game();
   call.login("Tharnviks");
   call.remote(false);
-  player().gold = 1500;
-  call.caller->type("y\r");
-  call.caller->type("123456789\r");
-  call.caller->type("abcdefghij\r");
-  call.caller->type("\r");
+  player().gold = 3000;
+  call.answer("y\r123456789\rabcdefghij\r\r");
   call.run([] { gamblelottery(); });
-  EXPECT_EQ(double(player().gold), -1500);
+  EXPECT_NE(call.output().find("You must enter 10 digits exactly!!"), std::string::npos);
+  EXPECT_NE(call.output().find("The Winning Lottery Ticket Number --> "), std::string::npos);
+  EXPECT_EQ(double(player().gold), 0) << "two attempts paid; a ticket of letters wins nothing";
+}
+
+TEST(Lottery, RoomStopsWhenTheNextAttemptCannotBePaid) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  player().gold = 1500;
+  call.answer("y\r123456789\r");
+  EXPECT_EQ(call.run([] { gamblelottery(); }), -1);
+  EXPECT_EQ(double(player().gold), 0);
+  const std::string out = call.output();
+  const std::string ending =
+      "--> 123456789\n\rYou must enter 10 digits exactly!!\n\r\n\r"
+      "Sorry, You Need $1500 Gold Pieces to Buy a Ticket!!\n\r";
+  ASSERT_GE(out.size(), ending.size());
+  EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
 }
 
 TEST(Lottery, RoomRefusesThePoor) {
