@@ -8,6 +8,9 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
+#include "joust/fight_outcomes.h"
+#include "joust/jousting.h"
+#include "joust/quickscan.h"
 #include "shops/mall.h"
 #include "town/levels.h"
 #include "town/reroll.h"
@@ -29,14 +32,17 @@ void nothing() {}
 constexpr TownCommand kCommands[] = {
     {'C', "", nothing},
     {'H', "\n\r", documentation},
+    {'J', "\n\r\n\r", jousting},
     {'L', "\n\r", ladder},
     {'M', "\n\r", members},
     {'P', "\n\r", printtotal},
+    {'Q', "\n\r", quickscan},
     {'R', "\n\r", rerollchar},
     {'S', "\n\r", shoppes},
     {'Y', "\n\r", yourstats},
     {'Z', "\n\r", userlog},
     {'$', "\n\r", banking},
+    {'#', "\n\r", viewfights},
     {'%', "\n\r", currenttime},
     {'?', "\n\r", menu},
 };
