@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -73,7 +74,9 @@ TEST(JoustEndToEnd, AJoustFromTheTownIsSeenByTheOpponentsOwner) {
   ASSERT_NE(ann->read_until("What's Your Decision --> "), "");
   // Passes ridden within one second end alike, so a second of misses takes many.
   std::string joust;
-  for (int pass = 0; pass < 20000 && !ends_with(joust, "What do you want to do --> "); ++pass) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ends_with(joust, "What do you want to do --> ") &&
+         std::chrono::steady_clock::now() < deadline) {
     ann->type("J\r");
     std::string piece;
     do {
