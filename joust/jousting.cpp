@@ -1,6 +1,7 @@
 #include "joust/jousting.h"
 
 #include <string>
+#include <string_view>
 
 #include "data/gamefiles.h"
 #include "data/world.h"
