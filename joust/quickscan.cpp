@@ -1,7 +1,9 @@
 #include "joust/quickscan.h"
 
 #include "data/world.h"
+#include "door/input.h"
 #include "door/terminal.h"
+#include "joust/opponents.h"
 
 namespace {
 
@@ -33,7 +35,59 @@ const char* arena_word(int32_t difference) {
   return kHighestArenaWord;
 }
 
+constexpr int kPageLines = 22;
+
+// Counts the listing's lines and pauses with "-More-" when a page is full: when a
+// raise reaches 22, and when an entry ends at 21.
+class LineCounter {
+ public:
+  void raise() {
+    if (++count_ == kPageLines) pause();
+  }
+  void lower() { --count_; }
+  void end_entry() {
+    if (++count_ >= kPageLines - 1) pause();
+  }
+
+ private:
+  void pause() {
+    pwhite("-More-");
+    getstring();
+    pwhite("\n\r");
+    count_ = 0;
+  }
+  int count_ = -1;
+};
+
 }  // namespace
+
+void quickscan() {
+  pwhite("\n\r");
+  pyellow("          Q U I C K  S C A N          ");
+  pwhite("\n\r");
+  pyellow("Scanning for possible Opponents..");
+  pwhite("\n\r\n\r");
+  scanjoustagain();
+}
+
+void scanjoustagain() {
+  LineCounter lines;
+  for (int16_t slot = 0; slot < kSlots; ++slot) {
+    lines.raise();
+    if (slot == world.location) {
+      lines.lower();
+      continue;
+    }
+    printjoustname(slot);
+    lines.raise();
+    printjoustlevel(slot);
+    lines.raise();
+    pgreen(joustword(joustdifference(slot)).quick);
+    lines.raise();
+    checkforfighting(slot);
+    lines.end_entry();
+  }
+}
 
 void checkforfighting(int16_t slot) {
   if (slot == world.location) return;

@@ -10,6 +10,9 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
+#include "joust/fight_outcomes.h"
+#include "joust/jousting.h"
+#include "joust/quickscan.h"
 #include "shops/mall.h"
 #include "temple/exchange.h"
 #include "temple/temple.h"
@@ -36,9 +39,11 @@ constexpr TownCommand kCommands[] = {
     {'D', "\n\r", dungeons},
     {'G', "\n\r", gambling},
     {'H', "\n\r", documentation},
+    {'J', "\n\r\n\r", jousting},
     {'L', "\n\r", ladder},
     {'M', "\n\r", members},
     {'P', "\n\r", printtotal},
+    {'Q', "\n\r", quickscan},
     {'R', "\n\r", rerollchar},
     {'S', "\n\r", shoppes},
     {'T', "\n\r", temple},
@@ -47,6 +52,7 @@ constexpr TownCommand kCommands[] = {
     {'Y', "\n\r", yourstats},
     {'Z', "\n\r", userlog},
     {'$', "\n\r", banking},
+    {'#', "\n\r", viewfights},
     {'%', "\n\r", currenttime},
     {'?', "\n\r", menu},
 };
