@@ -1,13 +1,19 @@
 #include "data/gamefiles.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "data/test_support.h"
 #include "platform/files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -21,7 +27,7 @@ constexpr char kBefore = '\xEE';  // what a table holds before a load
 struct Loader {
   const char* file;
   size_t size;
-  std::function<bool(std::string& table)> load;
+  std::function<FileStatus(std::string& table)> load;
 };
 
 template <typename T, typename F>
@@ -29,9 +35,9 @@ Loader loader_of(const char* file, F load_into) {
   return {file, sizeof(T), [load_into](std::string& table) {
             T value;
             std::memcpy(&value, table.data(), sizeof value);
-            bool ok = load_into(value);
+            FileStatus status = load_into(value);
             std::memcpy(table.data(), &value, sizeof value);
-            return ok;
+            return status;
           }};
 }
 
@@ -45,6 +51,7 @@ std::vector<Loader> all_loaders() {
       loader_of<cfg_rec>(kCfgFile, [](cfg_rec& c) { return load_cfg(c); }),
       loader_of<monster_rec>(kMonsterFile, [](monster_rec& m) { return load_monster(0, m); }),
       loader_of<vote_rec>(kVoteFile, [](vote_rec& v) { return load_votes(v); }),
+      loader_of<float>(kGambleFile, [](float& f) { return load_gamble_limit(f); }),
   };
 }
 
@@ -61,44 +68,87 @@ class GameFilesTest : public ::testing::Test {
   GameDir dir;
 };
 
-// Each damaged input, for every loader: whether the load succeeds and what the
-// table holds afterwards.
-TEST_F(GameFilesTest, DamagedInputsLoadWhatIsThereAndKeepTheRest) {
+// Each input, for every loader: what the load reports and what the table holds
+// afterwards. Only a whole table is taken; anything else changes nothing.
+TEST_F(GameFilesTest, OnlyAWholeTableIsLoadedAndAnythingElseIsReported) {
   struct Case {
     const char* what;
-    std::function<std::string(size_t size)> content;  // null: no file
-    bool loads;
+    std::function<void(const char* file, size_t size)> make;  // null: no file
+    FileStatus::Kind kind;
+    size_t found;  // bytes reported found by too_short
   } cases[] = {
-      {"missing", nullptr, false},
-      {"empty", [](size_t) { return std::string(); }, true},
-      {"one byte short", [](size_t n) { return garbage(n - 1); }, true},
-      {"exact", [](size_t n) { return garbage(n); }, true},
-      {"longer than the table", [](size_t n) { return garbage(n + 500); }, true},
-      {"a text file", [](size_t) { return std::string("Not a data file\r\n\x1a\xff"); }, true},
+      {"missing", nullptr, FileStatus::missing, 0},
+      {"empty", [](const char* f, size_t) { write_raw(f, ""); }, FileStatus::too_short, 0},
+      {"one byte short", [](const char* f, size_t n) { write_raw(f, garbage(n - 1)); },
+       FileStatus::too_short, static_cast<size_t>(-1)},
+      {"exact", [](const char* f, size_t n) { write_raw(f, garbage(n)); }, FileStatus::ok, 0},
+      {"longer than the table", [](const char* f, size_t n) { write_raw(f, garbage(n + 500)); },
+       FileStatus::ok, 0},
+      {"a directory", [](const char* f, size_t) { std::filesystem::create_directory(f); },
+       FileStatus::not_regular, 0},
+      {"a FIFO", [](const char* f, size_t) { ASSERT_EQ(mkfifo(f, 0666), 0); },
+       FileStatus::not_regular, 0},
+      {"a link to /dev/zero",
+       [](const char* f, size_t) { std::filesystem::create_symlink("/dev/zero", f); },
+       FileStatus::not_regular, 0},
   };
   for (const Loader& l : all_loaders()) {
     for (const Case& c : cases) {
-      std::filesystem::remove(l.file);
-      std::string file = c.content ? c.content(l.size) : "";
-      if (c.content) write_raw(l.file, file);
+      std::filesystem::remove_all(l.file);
+      if (c.make) c.make(l.file, l.size);
       std::string table(l.size, kBefore);
-      EXPECT_EQ(l.load(table), c.loads) << l.file << ": " << c.what;
-      std::string expected(l.size, kBefore);
-      size_t copied = c.loads ? std::min(file.size(), l.size) : 0;
-      std::memcpy(expected.data(), file.data(), copied);
+      FileStatus status = l.load(table);
+      EXPECT_EQ(status.kind, c.kind) << l.file << ": " << c.what;
+      if (c.kind == FileStatus::too_short) {
+        size_t found = c.found == static_cast<size_t>(-1) ? l.size - 1 : c.found;
+        EXPECT_EQ(status.size, found) << l.file << ": " << c.what;
+        EXPECT_EQ(status.needed, l.size) << l.file << ": " << c.what;
+      }
+      std::string expected =
+          c.kind == FileStatus::ok ? garbage(l.size) : std::string(l.size, kBefore);
       EXPECT_EQ(table, expected) << l.file << ": " << c.what;
     }
   }
 }
 
-TEST_F(GameFilesTest, ADirectoryInPlaceOfAFileIsNotLoaded) {
+TEST_F(GameFilesTest, AFileThatCannotBeReadIsReportedWithItsCause) {
   for (const Loader& l : all_loaders()) {
-    std::filesystem::create_directory(l.file);
-    std::string table(l.size, kBefore);
-    EXPECT_FALSE(l.load(table)) << l.file;
-    EXPECT_EQ(table, std::string(l.size, kBefore)) << l.file;
-    std::filesystem::remove(l.file);
+    write_raw(l.file, garbage(l.size));
+    chmod(l.file, 0);
   }
+  test_support::open_to_everyone(dir.path());
+  std::string why;
+  std::optional<int> failures = test_support::run_unprivileged(
+      [] {
+        int failures = 0;
+        for (const Loader& l : all_loaders()) {
+          std::string table(l.size, kBefore);
+          FileStatus status = l.load(table);
+          if (status.kind != FileStatus::unreadable || status.error != EACCES ||
+              table != std::string(l.size, kBefore)) {
+            std::fprintf(stderr, "%s: %s\n", l.file, platform::describe(status).c_str());
+            ++failures;
+          }
+        }
+        return failures;
+      },
+      why);
+  if (!failures) GTEST_SKIP() << "permissions cannot be tried: " << why;
+  EXPECT_EQ(*failures, 0);
+}
+
+TEST_F(GameFilesTest, CausesAreNamedWithTheFile) {
+  struct Case {
+    FileStatus status;
+    const char* text;
+  } cases[] = {
+      {{FileStatus::missing}, "bank.inf: missing"},
+      {{FileStatus::unreadable, EACCES}, "bank.inf: cannot be read (Permission denied)"},
+      {{FileStatus::not_regular}, "bank.inf: not a regular file"},
+      {{FileStatus::too_short, 0, 12, 160}, "bank.inf: damaged: 12 of 160 bytes"},
+      {{FileStatus::unwritable, ENOSPC}, "bank.inf: cannot be written (No space left on device)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(file_problem(kBankFile, c.status), c.text);
 }
 
 TEST_F(GameFilesTest, AnOldBoardsUpperCaseFilesLoad) {
@@ -122,17 +172,17 @@ TEST_F(GameFilesTest, MonstersAreReadByPosition) {
   }
 }
 
-TEST_F(GameFilesTest, AMonsterPastTheEndOfAShortFileIsLeftAsItWas) {
+TEST_F(GameFilesTest, AMonsterCutOffByTheEndOfTheFileIsNotLoaded) {
   write_raw(kMonsterFile, garbage(48 * 3 + 10));
   monster_rec m;
   std::memset(&m, kBefore, sizeof m);
-  ASSERT_TRUE(load_monster(3, m));
-  std::string expected = garbage(48 * 3 + 10).substr(48 * 3) + std::string(38, kBefore);
-  EXPECT_EQ(test_support::bytes_of(m), expected);
-  std::memset(&m, kBefore, sizeof m);
-  EXPECT_TRUE(load_monster(59, m));
-  EXPECT_EQ(test_support::bytes_of(m), std::string(sizeof m, kBefore));
-  EXPECT_FALSE(load_monster(-1, m));
+  ASSERT_TRUE(load_monster(2, m));
+  EXPECT_EQ(test_support::bytes_of(m), garbage(48 * 3).substr(96));
+  for (int n : {3, 59, -1}) {
+    std::memset(&m, kBefore, sizeof m);
+    EXPECT_EQ(load_monster(n, m).kind, FileStatus::too_short) << n;
+    EXPECT_EQ(test_support::bytes_of(m), std::string(sizeof m, kBefore)) << n;
+  }
 }
 
 TEST_F(GameFilesTest, EveryTableIsWrittenWholeAndReadBackUnchanged) {
@@ -197,9 +247,9 @@ TEST_F(GameFilesTest, AdventureRecordIsEighteenBytes) {
 
 TEST_F(GameFilesTest, GambleLimitNeedsFourBytes) {
   float limit = 5.0f;
-  EXPECT_FALSE(load_gamble_limit(limit));
+  EXPECT_EQ(load_gamble_limit(limit).kind, FileStatus::missing);
   write_raw("tharnvik.gbl", std::string("\x00\x00\x96", 3));
-  EXPECT_FALSE(load_gamble_limit(limit));
+  EXPECT_EQ(load_gamble_limit(limit).kind, FileStatus::too_short);
   EXPECT_EQ(limit, 5.0f);
   write_raw("tharnvik.gbl", std::string("\x00\x00\x96\x44 and more", 13));
   ASSERT_TRUE(load_gamble_limit(limit));
@@ -255,6 +305,68 @@ TEST(TextFields, SetTextCutsToTheWidthAndZeroesTheTail) {
 TEST(TextFields, TextOfAFieldWithoutNulStopsAtItsEnd) {
   char field[4] = {'a', 'b', 'c', 'd'};
   EXPECT_EQ(text_of(field), "abcd");
+}
+
+TEST_F(GameFilesTest, TheSysopsNameIsTheFirstLineOfItsFile) {
+  std::string name = "unchanged";
+  EXPECT_EQ(load_sysop_name(name).kind, FileStatus::missing);
+  EXPECT_EQ(name, "unchanged");
+  struct Case {
+    std::string bytes, name;
+  } cases[] = {
+      {"Jane Doe\r\n", "Jane Doe"},
+      {"Jane Doe\n", "Jane Doe"},
+      {"Jane Doe", "Jane Doe"},
+      {"JANE DOE\r\nsecond line\r\n", "JANE DOE"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    write_raw("SYSOP.TXT", c.bytes);
+    ASSERT_TRUE(load_sysop_name(name)) << c.bytes;
+    EXPECT_EQ(name, c.name) << c.bytes;
+  }
+  ASSERT_TRUE(save_sysop_name("Lord of the Board"));
+  EXPECT_EQ(read_raw("SYSOP.TXT"), "Lord of the Board\r\n");
+  std::filesystem::remove("SYSOP.TXT");
+  std::filesystem::create_directory(kSysopFile);
+  EXPECT_EQ(load_sysop_name(name).kind, FileStatus::not_regular);
+}
+
+TEST(PlainFileNames, OnlyANameInTheDirectoryIsPlain) {
+  for (const char* name : {"rankings", "RANK", "my ladder", "a.b", "..x", "12345678901"}) {
+    EXPECT_TRUE(plain_file_name(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "../etc/x", "/etc/passwd", "sub/rank", "C:\\RANK",
+                           "tab\there", "esc\x1b[2J"}) {
+    EXPECT_FALSE(plain_file_name(name)) << name;
+  }
+}
+
+TEST(CfgFaults, NegativeAllowancesAndAPathAsRankingsNameAreFaults) {
+  auto cfg_with = [](int16_t games, int16_t jousts, int16_t fights, const char* rankings) {
+    cfg_rec cfg{};
+    cfg.gamesperday = games;
+    cfg.joustspercall = jousts;
+    cfg.fightspercall = fights;
+    set_text(cfg.rankingsname, rankings);
+    return cfg;
+  };
+  struct Case {
+    cfg_rec cfg;
+    std::string faults;
+  } cases[] = {
+      {cfg_with(3, 3, 20, "rankings"), ""},
+      {cfg_with(0, 0, 0, "r"), ""},
+      {cfg_with(-1, 3, 20, "rankings"), "games per day is -1"},
+      {cfg_with(3, -20337, 20, "rankings"), "jousts per call is -20337"},
+      {cfg_with(3, 3, -32768, "rankings"), "fights per call is -32768"},
+      {cfg_with(3, 3, 20, "../../x"),
+       "the rankings name \"../../x\" is not a plain file name"},
+      {cfg_with(-2, -3, 1, "\x1b[2J"),
+       "games per day is -2; jousts per call is -3; "
+       "the rankings name \"?[2J\" is not a plain file name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cfg_faults(c.cfg), c.faults);
 }
 
 }  // namespace

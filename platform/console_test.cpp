@@ -225,14 +225,14 @@ TEST_F(CursesConsoleTest, ShortTerminalShowsTheRowsDownToTheCursor) {
 }
 
 TEST_F(CursesConsoleTest, LeavesInterruptAndTerminateToTheDoor) {
-  struct sigaction before {}, after {};
-  sigaction(SIGTERM, nullptr, &before);
-  auto console = open_console(screen_, pty_.slave, pty_.slave);
-  ASSERT_NE(console, nullptr);
-  sigaction(SIGTERM, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, SIG_DFL);
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction before {}, after {};
+    sigaction(signal, nullptr, &before);
+    auto console = open_console(screen_, pty_.slave, pty_.slave);
+    ASSERT_NE(console, nullptr);
+    sigaction(signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << signal;
+  }
 }
 
 TEST_F(CursesConsoleTest, ShowsAsciiWhenTheLocaleIsNotUtf8) {

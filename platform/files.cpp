@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -91,18 +94,78 @@ bool read_up_to(int fd, size_t limit, std::string& out) {
   return true;
 }
 
-// Creates a new, empty temporary file beside `target`. Returns its descriptor (or
-// -1) and its name in `tmp`.
-int create_temporary(const std::string& target, std::string& tmp) {
-  static unsigned counter = 0;
-  std::string prefix = directory_of(target) + "/." + base_of(target) + ".tmp" +
-                       std::to_string(getpid()) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tmp = prefix + std::to_string(counter++);
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// The prefix of the temporary files of saves of `target` (in its directory).
+std::string temporary_prefix(const std::string& target) {
+  return "." + base_of(target) + ".tmp.";
+}
+
+// True when `name` is a temporary file of a save with `prefix`, made by a process
+// other than this one that no longer runs: a save that was killed part way.
+bool is_stale_temporary(std::string_view name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || !equal_ignoring_case(name.substr(0, prefix.size()), prefix)) {
+    return false;
   }
-  return -1;
+  std::string_view digits = name.substr(prefix.size());
+  if (digits.size() > 9) return false;
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid <= 0 || pid == getpid()) return pid == getpid();
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that killed saves of `target` left behind.
+void remove_stale_temporaries(const std::string& target) {
+  const std::string dir = directory_of(target);
+  const std::string prefix = temporary_prefix(target);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(d)) {
+    if (is_stale_temporary(entry->d_name, prefix)) stale.push_back(entry->d_name);
+  }
+  closedir(d);
+  for (const std::string& name : stale) unlink((dir + "/" + name).c_str());
+}
+
+// Creates the temporary file of a save of `target`. Returns its descriptor (or
+// -1 with errno set) and its name in `tmp`.
+int create_temporary(const std::string& target, std::string& tmp) {
+  remove_stale_temporaries(target);
+  tmp = directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid());
+  return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+// Opens `path` for reading without blocking (a FIFO with no writer would block
+// forever) and makes sure it is a regular file. Returns the descriptor, or -1
+// with the reason in `status`.
+int open_regular(const std::string& path, int flags, FileStatus& status) {
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      status = {FileStatus::missing};
+    } else if (errno == ENXIO || errno == EISDIR) {
+      status = {FileStatus::not_regular};  // a socket, a FIFO without reader, a directory
+    } else {
+      status = {(flags & O_ACCMODE) == O_RDONLY ? FileStatus::unreadable : FileStatus::unwritable,
+                errno};
+    }
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    status = {FileStatus::unreadable, errno};
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    status = {FileStatus::not_regular};
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Flushes the directory holding `path`, so a rename in it survives a crash.
@@ -140,47 +203,87 @@ std::string resolve_path(const std::string& path) {
   return result;
 }
 
-bool read_file_range(const std::string& path, uint64_t offset, size_t count,
-                     std::string& out) {
-  int fd = open(resolve_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string bytes;
-  bool ok = lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
-            read_up_to(fd, count, bytes);
-  close(fd);
-  if (ok) out = std::move(bytes);
-  return ok;
+std::string describe(const FileStatus& status) {
+  switch (status.kind) {
+    case FileStatus::ok:
+      return "ok";
+    case FileStatus::missing:
+      return "missing";
+    case FileStatus::unreadable:
+      return std::string("cannot be read (") + std::strerror(status.error) + ")";
+    case FileStatus::not_regular:
+      return "not a regular file";
+    case FileStatus::too_short:
+      return "damaged: " + std::to_string(status.size) + " of " +
+             std::to_string(status.needed) + " bytes";
+    case FileStatus::unwritable:
+      return std::string("cannot be written (") + std::strerror(status.error) + ")";
+  }
+  return "?";
 }
 
-bool read_file(const std::string& path, std::string& out) {
+FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
+                           std::string& out) {
+  FileStatus status;
+  int fd = open_regular(resolve_path(path), O_RDONLY, status);
+  if (fd < 0) return status;
+  std::string bytes;
+  if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 || !read_up_to(fd, count, bytes)) {
+    status = {FileStatus::unreadable, errno};
+  }
+  close(fd);
+  if (status) out = std::move(bytes);
+  return status;
+}
+
+FileStatus read_file(const std::string& path, std::string& out) {
   return read_file_range(path, 0, static_cast<size_t>(-1), out);
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
+FileStatus check_replaceable(const std::string& path) {
   std::string target = resolve_path(path);
-  std::string tmp;
-  int fd = create_temporary(target, tmp);
-  if (fd < 0) return false;
-  struct stat old;
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    fchmod(fd, old.st_mode & 07777);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {FileStatus::not_regular};
+  if (faccessat(AT_FDCWD, directory_of(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return {FileStatus::unwritable, errno};
   }
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  sync_directory_of(target);
-  return true;
+  return {};
 }
 
-bool append_file(const std::string& path, std::string_view bytes) {
-  int fd = open(resolve_path(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes);
-  return close(fd) == 0 && ok;
+FileStatus replace_file(const std::string& path, std::string_view bytes) {
+  std::string target = resolve_path(path);
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return {FileStatus::not_regular};
+  std::string tmp;
+  int fd = create_temporary(target, tmp);
+  if (fd < 0) return {FileStatus::unwritable, errno};
+  if (exists) fchmod(fd, old.st_mode & 07777);
+  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(tmp.c_str());
+    return {FileStatus::unwritable, error};
+  }
+  sync_directory_of(target);
+  return {};
+}
+
+FileStatus append_file(const std::string& path, std::string_view bytes) {
+  FileStatus status;
+  int fd = open_regular(resolve_path(path), O_WRONLY | O_APPEND | O_CREAT, status);
+  if (fd < 0) return status;
+  if (!write_all(fd, bytes)) status = {FileStatus::unwritable, errno};
+  if (close(fd) != 0 && status) status = {FileStatus::unwritable, errno};
+  return status;
 }
 
 std::string to_dos_text(std::string_view text) {

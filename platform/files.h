@@ -1,6 +1,10 @@
 // Files in the game directory (the working directory), as DOS gave them to the
 // original: names matched case-blind, text mode with CR LF line ends, and whole-file
 // replacement that never leaves a half-written file behind.
+//
+// Files are opened without blocking and only regular files are read or appended
+// to: a FIFO, a device or a directory in place of a file is reported at once
+// instead of hanging the program or feeding it endless bytes.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +14,28 @@
 
 namespace platform {
 
+// What became of reading or writing a file: ok, or why not.
+struct FileStatus {
+  enum Kind {
+    ok,
+    missing,      // no such file
+    unreadable,   // it exists but cannot be opened or read; `error` says why
+    not_regular,  // a directory, FIFO, device or socket stands in its place
+    too_short,    // shorter than what it must hold: `size` of `needed` bytes
+    unwritable,   // it could not be written or replaced; `error` says why
+  };
+  Kind kind = ok;
+  int error = 0;        // the errno of unreadable and unwritable
+  uint64_t size = 0;    // too_short: bytes found
+  uint64_t needed = 0;  // too_short: bytes needed
+
+  explicit operator bool() const { return kind == ok; }
+};
+
+// Returns the cause in a few words, e.g. "missing", "cannot be read (Permission
+// denied)", "not a regular file", "damaged: 12 of 37 bytes".
+std::string describe(const FileStatus& status);
+
 // Returns the path to open for `path`: when a file whose name equals the last
 // component ignoring letter case exists in that directory, its real name; otherwise
 // `path` unchanged (a new file gets the program's own spelling). Directory
@@ -17,23 +43,31 @@ namespace platform {
 // case-blind matches the first in byte order is taken.
 std::string resolve_path(const std::string& path);
 
-// Reads the whole file (found with resolve_path) into `out`. Returns false when it
-// cannot be opened.
-bool read_file(const std::string& path, std::string& out);
+// Reads the whole regular file (found with resolve_path) into `out`. On failure
+// (missing, unreadable, not_regular) `out` is left as it was.
+FileStatus read_file(const std::string& path, std::string& out);
 
-// Reads at most `count` bytes starting at byte `offset` of the file (found with
-// resolve_path) into `out`; fewer when the file ends first, none when it ends
-// before `offset`. Returns false when it cannot be opened or read.
-bool read_file_range(const std::string& path, uint64_t offset, size_t count,
-                     std::string& out);
+// Reads at most `count` bytes starting at byte `offset` of the regular file (found
+// with resolve_path) into `out`; fewer when the file ends first, none when it
+// ends before `offset`. On failure `out` is left as it was.
+FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
+                           std::string& out);
 
 // Replaces the file whole: writes `bytes` to a temporary file in the same
-// directory, flushes it to disk and renames it over the old one. Returns false,
-// leaving the old file as it was, when any step fails.
-bool replace_file(const std::string& path, std::string_view bytes);
+// directory, flushes it to disk and renames it over the old one. The temporary
+// file is named after the target (".<name>.tmp.<pid>"); one left behind by a
+// save that was killed is removed by the next save of the same file. Refuses
+// (not_regular) to replace anything but a regular file. On failure the old file
+// is left as it was.
+FileStatus replace_file(const std::string& path, std::string_view bytes);
 
-// Appends `bytes` to the file, creating it when missing. Returns false on failure.
-bool append_file(const std::string& path, std::string_view bytes);
+// Returns ok when replace_file(path) can be expected to succeed: the file is a
+// regular file or missing, and its directory lets this process create files.
+// Lets a program check every file it will write before it writes the first.
+FileStatus check_replaceable(const std::string& path);
+
+// Appends `bytes` to the regular file, creating it when missing.
+FileStatus append_file(const std::string& path, std::string_view bytes);
 
 // DOS text mode on write: every "\n" becomes CR LF.
 std::string to_dos_text(std::string_view text);

@@ -1,15 +1,23 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/unprivileged.h"
 
 namespace platform {
 namespace {
@@ -93,12 +101,51 @@ TEST_F(FilesTest, ReadFileFindsTheFileCaseBlind) {
   EXPECT_EQ(out, std::string("a\0b", 3));
 }
 
-TEST_F(FilesTest, ReadFileFailsOnAMissingFileOrADirectoryAndKeepsOut) {
-  std::filesystem::create_directory("charac.inf");
-  std::string out = "unchanged";
-  EXPECT_FALSE(read_file("nothere", out));
-  EXPECT_FALSE(read_file("charac.inf", out));
-  EXPECT_EQ(out, "unchanged");
+// What stands in place of a file, and what reading it reports at once (a FIFO
+// without a writer would block an ordinary open for ever).
+TEST_F(FilesTest, ReadFileReportsWhyAndKeepsOut) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    FileStatus::Kind kind;
+  } cases[] = {
+      {"nothing", [] {}, FileStatus::missing},
+      {"a dangling link", [] { std::filesystem::create_symlink("gone", "f"); },
+       FileStatus::missing},
+      {"a directory", [] { std::filesystem::create_directory("f"); }, FileStatus::not_regular},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("f", 0666), 0); }, FileStatus::not_regular},
+      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "f"); },
+       FileStatus::not_regular},
+      {"a link to a directory", [] { std::filesystem::create_symlink("/", "f"); },
+       FileStatus::not_regular},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("f");
+    c.make();
+    std::string out = "unchanged";
+    EXPECT_EQ(read_file("F", out).kind, c.kind) << c.what;
+    EXPECT_EQ(read_file_range("f", 0, 10, out).kind, c.kind) << c.what;
+    EXPECT_EQ(out, "unchanged") << c.what;
+  }
+}
+
+TEST_F(FilesTest, AFileWithoutReadPermissionIsUnreadable) {
+  write_raw("bank.inf", "secret");
+  chmod("bank.inf", 0);
+  chmod(dir.path().c_str(), 0777);
+  std::string why;
+  std::optional<int> result = test_support::run_unprivileged(
+      [] {
+        std::string out = "unchanged";
+        FileStatus status = read_file("bank.inf", out);
+        bool right = status.kind == FileStatus::unreadable && status.error == EACCES &&
+                     out == "unchanged" &&
+                     describe(status) == "cannot be read (Permission denied)";
+        return right ? 0 : 1;
+      },
+      why);
+  if (!result) GTEST_SKIP() << "permissions cannot be tried: " << why;
+  EXPECT_EQ(*result, 0);
 }
 
 TEST_F(FilesTest, ReadFileRangeStopsAtTheEndOfTheFile) {
@@ -163,7 +210,55 @@ TEST_F(FilesTest, TheWriteBudgetSpansSeveralWritesUntilTurnedOff) {
 }
 
 TEST_F(FilesTest, ReplaceFailsInAMissingDirectory) {
-  EXPECT_FALSE(replace_file("nodir/rank.asc", "x"));
+  FileStatus status = replace_file("nodir/rank.asc", "x");
+  EXPECT_EQ(status.kind, FileStatus::unwritable);
+  EXPECT_EQ(status.error, ENOENT);
+  EXPECT_EQ(check_replaceable("nodir/rank.asc").kind, FileStatus::unwritable);
+}
+
+TEST_F(FilesTest, OnlyARegularFileIsReplacedOrAppendedTo) {
+  std::filesystem::create_directories("dir.inf/inside");
+  ASSERT_EQ(mkfifo("fifo.inf", 0666), 0);
+  std::filesystem::create_symlink("/dev/null", "null.inf");
+  for (const char* name : {"dir.inf", "fifo.inf", "null.inf"}) {
+    EXPECT_EQ(replace_file(name, "x").kind, FileStatus::not_regular) << name;
+    EXPECT_EQ(check_replaceable(name).kind, FileStatus::not_regular) << name;
+    EXPECT_EQ(append_file(name, "x").kind, FileStatus::not_regular) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo("fifo.inf"));
+  EXPECT_TRUE(std::filesystem::is_symlink("null.inf"));
+  EXPECT_TRUE(std::filesystem::exists("dir.inf/inside"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"dir.inf", "fifo.inf", "null.inf"}));
+  write_raw("plain.inf", "x");
+  EXPECT_TRUE(check_replaceable("plain.inf"));
+  EXPECT_TRUE(check_replaceable("new.inf"));
+}
+
+// The temporary file of a save that was killed part way, as the next save finds it.
+TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string left = ".charac.inf.tmp." + std::to_string(dead);
+  const std::string live = ".charac.inf.tmp." + std::to_string(getppid());  // still running
+  const std::string other = ".bank.inf.tmp." + std::to_string(dead);        // another file's
+  const std::string unlike = ".charac.inf.tmp.12x";                         // not one of ours
+  for (const std::string& name : {left, live, other, unlike}) write_raw(name, "half a save");
+  write_raw("charac.inf", "old");
+  ASSERT_TRUE(replace_file("charac.inf", "new"));
+  EXPECT_EQ(read_raw("charac.inf"), "new");
+  std::vector<std::string> expected{other, live, unlike, "charac.inf"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(FilesTest, ReadFileOfAFifoWithAWriterStillReturnsAtOnce) {
+  ASSERT_EQ(mkfifo("drop.sys", 0666), 0);
+  int writer = open("drop.sys", O_RDWR | O_NONBLOCK);  // a writer that never writes
+  ASSERT_GE(writer, 0);
+  std::string out;
+  EXPECT_EQ(read_file("drop.sys", out).kind, FileStatus::not_regular);
+  close(writer);
 }
 
 TEST_F(FilesTest, AppendFileCreatesAndExtendsCaseBlind) {

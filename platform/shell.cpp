@@ -25,7 +25,7 @@ std::string env(const char* name) {
   if (terminal_fd >= 0) {
     for (int fd : {0, 1, 2}) dup2(terminal_fd, fd);
   }
-  for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(number, SIG_DFL);
+  for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP}) signal(number, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -90,7 +90,7 @@ TEST(ShellTest, RunAndWaitReturnsTheExitStatus) {
 }
 
 TEST(ShellTest, ChildGetsDefaultSignalsWhateverTheDoorDoes) {
-  install_signal_handlers();  // the door ignores SIGPIPE and catches SIGHUP, SIGTERM
+  install_signal_handlers();  // the door ignores SIGPIPE and the keyboard's signals
   sigset_t blocked, old;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGHUP);
@@ -100,6 +100,19 @@ TEST(ShellTest, ChildGetsDefaultSignalsWhateverTheDoorDoes) {
     SCOPED_TRACE(signal);
     std::string path = script("signal", "kill -" + std::to_string(signal) + " $$\nexit 0");
     EXPECT_EQ(run_and_wait(path), 128 + signal);
+  }
+  // None of the signals the door ignores stays ignored in the shell's programs.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(run_and_wait(script("ignored", "exec grep SigIgn /proc/self/status"), fds[1]), 0);
+  close(fds[1]);
+  char buffer[128] = {};
+  ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+  close(fds[0]);
+  ASSERT_GT(n, 0);
+  unsigned long long ignored = std::stoull(std::string(buffer).substr(7), nullptr, 16);
+  for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) {
+    EXPECT_EQ(ignored & (1ULL << (signal - 1)), 0u) << signal;
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   reset_signals_for_testing();

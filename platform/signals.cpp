@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace platform {
 namespace {
 
@@ -57,7 +59,7 @@ void install_signal_handlers() {
   }
   handle(SIGHUP, on_hangup);
   handle(SIGTERM, on_terminate);
-  handle(SIGPIPE, SIG_IGN);
+  for (int keyboard_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) handle(keyboard_signal, SIG_IGN);
 }
 
 bool hangup_received() { return hangup_flag != 0; }

@@ -1,6 +1,11 @@
 // Signals of a door process. SIGHUP means the caller is gone; SIGTERM asks the door
 // to save and leave; SIGPIPE is ignored (a failed write is noticed as a lost
 // carrier instead). Handlers only set flags and wake wait_for_input().
+//
+// The keyboard's signals (SIGINT, SIGQUIT, SIGTSTP) are ignored: the caller's
+// terminal is raw during a call, but around its start and end a Ctrl-C, Ctrl-\ or
+// Ctrl-Z typed by the caller must not kill or stop the door, least of all while
+// it saves. The sysop's shell gets them back (platform/shell.h).
 #pragma once
 
 namespace platform {

@@ -46,11 +46,13 @@ TEST_F(SignalsTest, EachSignalSetsItsOwnFlagAndWakesThePipe) {
   }
 }
 
-TEST_F(SignalsTest, SigpipeIsIgnored) {
-  raise(SIGPIPE);
-  struct sigaction action {};
-  sigaction(SIGPIPE, nullptr, &action);
-  EXPECT_EQ(action.sa_handler, SIG_IGN);
+TEST_F(SignalsTest, SigpipeAndTheKeyboardsSignalsAreIgnored) {
+  for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) {
+    raise(signal);  // would end or stop the test process if not ignored
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_IGN) << signal;
+  }
 }
 
 TEST_F(SignalsTest, HandlersInterruptBlockingCalls) {

@@ -252,7 +252,7 @@ std::string make_game_dir() {
   set_text(cfg.rankingsname, "rankings");
   std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  bool saved = save_cfg(cfg);
+  bool saved = static_cast<bool>(save_cfg(cfg));
   std::filesystem::current_path(old);
   if (!saved) throw std::runtime_error("tharnvik.cfg");
   return dir;
