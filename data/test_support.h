@@ -4,7 +4,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +15,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "tests/support/unprivileged.h"
 
 namespace test_support {
 
@@ -83,40 +90,135 @@ inline std::string le_double(double v) {
 struct ProgramResult {
   int exit_code = -1;  // -1 when the program did not exit normally
   std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error
 };
 
-// Runs `program` with no arguments in directory `dir`, feeding `input` to its
-// standard input (a pipe) and collecting its standard output (a pipe).
+// How run_program starts the program.
+struct RunOptions {
+  std::string input;              // fed to standard input (a pipe)
+  std::vector<std::string> args;  // its arguments
+  bool unprivileged = false;      // as the user nobody when the tests run as root
+};
+
+// Exit code of run_program's child when it could not give up root.
+inline constexpr int kProgramNotStarted = 126;
+
+// Runs `program` in directory `dir`, feeding `options.input` to its standard input
+// and collecting its standard output and standard error (pipes).
 inline ProgramResult run_program(const std::string& program, const std::string& dir,
-                                 const std::string& input = "") {
-  int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+                                 const RunOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+      close(fd);
+    }
+    if (chdir(dir.c_str()) != 0) _exit(kProgramNotStarted);
+    if (options.unprivileged && !drop_privileges()) _exit(kProgramNotStarted);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(kProgramNotStarted);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
+  close(err_pipe[1]);
   // The inputs of these tests are far smaller than a pipe's buffer; a program that
   // has already ended without reading leaves the write failing with EPIPE.
   signal(SIGPIPE, SIG_IGN);
-  ssize_t written = write(in_pipe[1], input.data(), input.size());
+  ssize_t written = write(in_pipe[1], options.input.data(), options.input.size());
   (void)written;
   close(in_pipe[1]);
   ProgramResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
-  close(out_pipe[0]);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.output, &result.errors};
+  int open_pipes = 2;
+  while (open_pipes > 0 && poll(fds, 2, 20000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, n);
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
+}
+
+// Runs `program` with no arguments in `dir`, feeding `input` to its standard input.
+inline ProgramResult run_program(const std::string& program, const std::string& dir,
+                                 const std::string& input = "") {
+  return run_program(program, dir, RunOptions{input, {}, false});
+}
+
+// Every file of the working directory with its bytes (a directory, FIFO or other
+// file that is no regular file stands as "<not a regular file>").
+inline std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    files[name] = entry.is_regular_file() ? read_raw(name) : "<not a regular file>";
+  }
+  return files;
+}
+
+// One way a data file can be damaged, applied to an existing file by `make`.
+struct Damage {
+  const char* what;
+  std::function<void(const std::string& file)> make;
+  const char* cause;  // the start of what the programs report
+};
+
+// Every damage a program must report rather than use: a missing file, an empty or
+// short one, and a directory, a FIFO or a device in its place.
+inline std::vector<Damage> damages() {
+  auto replace = [](const std::string& file) { std::filesystem::remove_all(file); };
+  return {
+      {"missing", replace, "missing"},
+      {"empty", [](const std::string& f) { write_raw(f, ""); }, "damaged: 0 of "},
+      {"one byte short",
+       [](const std::string& f) {
+         std::string bytes = read_raw(f);
+         write_raw(f, bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1));
+       },
+       "damaged: "},
+      {"a directory",
+       [replace](const std::string& f) {
+         replace(f);
+         std::filesystem::create_directories(f + "/x");
+       },
+       "not a regular file"},
+      {"a FIFO",
+       [replace](const std::string& f) {
+         replace(f);
+         if (mkfifo(f.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+       },
+       "not a regular file"},
+      {"a link to /dev/zero",
+       [replace](const std::string& f) {
+         replace(f);
+         std::filesystem::create_symlink("/dev/zero", f);
+       },
+       "not a regular file"},
+  };
 }
 
 }  // namespace test_support

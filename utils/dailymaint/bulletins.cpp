@@ -1,12 +1,18 @@
 #include "utils/dailymaint/bulletins.h"
 
+#include <cstring>
+
 #include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "platform/files.h"
 
 bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out) {
-  if (platform::replace_file(name, platform::to_dos_text(text))) return true;
-  out << name << " could not be created\n";
+  FileStatus status = platform::replace_file(name, platform::to_dos_text(text));
+  if (status) return true;
+  out << name << " could not be created ("
+      << (status.kind == FileStatus::unwritable ? std::strerror(status.error)
+                                                : platform::describe(status))
+      << ")\n";
   return false;
 }
 

@@ -9,8 +9,8 @@
 #include "data/records.h"
 
 // Replaces file `name` with `text`, each "\n" stored as CR LF. When the file
-// cannot be written, prints "<name> could not be created\n" on `out` and returns
-// false; the run goes on without it.
+// cannot be written, prints "<name> could not be created (<cause>)\n" on `out`
+// and returns false; the run goes on without it.
 bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out);
 
 // Returns the rankings file name without its extension: the bulletin path and

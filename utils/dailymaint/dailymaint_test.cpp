@@ -1,8 +1,11 @@
 #include "utils/dailymaint/dailymaint.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -154,9 +157,19 @@ const std::string kConfigSteps =
     "Updating Configuration File....\n\n";
 const std::string kDone = "Daily Maintenance Program has ran successful!!\n\n";
 
-std::string run(std::ostringstream& out) {
-  EXPECT_EQ(run_dailymaint(out), 0);
+// Runs a day in the working directory; returns what it printed on standard
+// output. Its errors, if any, go to `err`.
+std::string run(std::ostringstream& out, std::ostringstream& err, int expected_code = 0) {
+  EXPECT_EQ(run_dailymaint({}, out, err), expected_code) << err.str();
   return out.str();
+}
+
+// A day that is expected to end well.
+std::string run(std::ostringstream& out) {
+  std::ostringstream err;
+  std::string printed = run(out, err);
+  EXPECT_EQ(err.str(), "");
+  return printed;
 }
 
 std::vector<character_rec> loaded_characters() {
@@ -321,9 +334,9 @@ TEST_F(DailymaintTest, AMissingRankingsDirectoryIsReportedAndTheRunGoesOn) {
   std::ostringstream out;
   EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork +
                           "Making ASCII Rankings File\n"
-                          "bull/RANK.asc could not be created\n"
+                          "bull/RANK.asc could not be created (No such file or directory)\n"
                           "Making ANSI Rankings File\n"
-                          "bull/RANK.ans could not be created\n"
+                          "bull/RANK.ans could not be created (No such file or directory)\n"
                           "\x1b[0m" +
                           kConfigSteps + kDone);
   EXPECT_TRUE(test_support::file_exists("mystical.ans"));
@@ -347,59 +360,77 @@ TEST_F(DailymaintTest, LogAndTopFilesThatCannotBeCreatedAreSkipped) {
   }
   std::ostringstream out;
   EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone +
-                          "jousts.ans could not be created\n" + kConfigSteps +
-                          "top.asc could not be created\n\x1b[0m" + kDone);
+                          "jousts.ans could not be created (not a regular file)\n" +
+                          kConfigSteps + "top.asc could not be created (not a regular file)\n\x1b[0m" +
+                          kDone);
   EXPECT_TRUE(test_support::file_exists("userlog.asc"));
   EXPECT_EQ(read_raw("top.ans"), expected_ansi("Tharnviks Top Players"));
   EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(60));
 }
 
-TEST_F(DailymaintTest, MissingCharacterOrConfigurationFileStopsBeforeAnyChange) {
-  struct Case {
-    const char* removed;
-    std::string output;
-  } cases[] = {
+// Every way the three files read by the run can be damaged: the run stops before
+// it writes anything, names the file and the cause, and fails.
+TEST_F(DailymaintTest, ADamagedInputFileStopsTheRunBeforeAnyChange) {
+  struct File {
+    const char* name;
+    std::string missing_notice;  // the game's own words on standard output
+  } files[] = {
       {"charac.inf", "Notify Sysop --> Character file missing"},
       {"tharnvik.cfg", "Notify Sysop --> Configuration File is Missing\n\r"},
+      {"config.inf", "Sysop --> Configuration file missing\n\n"},
   };
-  for (const Case& c : cases) {
-    fixture.write();
-    std::filesystem::remove(c.removed);
-    std::ostringstream out;
-    EXPECT_EQ(run(out), c.output);
-    EXPECT_FALSE(test_support::file_exists("RANK.asc")) << c.removed;
-    EXPECT_FALSE(test_support::file_exists("jousts.asc")) << c.removed;
-    EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config)) << c.removed;
+  fixture.config.rerolldays = 0;  // the run would re-roll everything
+  for (const File& file : files) {
+    for (const test_support::Damage& damage : test_support::damages()) {
+      SCOPED_TRACE(std::string(file.name) + " " + damage.what);
+      for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        std::filesystem::remove_all(entry.path());
+      }
+      fixture.write();
+      damage.make(file.name);
+      auto before = test_support::snapshot();
+      std::ostringstream out, err;
+      EXPECT_EQ(run(out, err, 1),
+                std::string(damage.what) == std::string("missing") ? file.missing_notice : "");
+      EXPECT_EQ(err.str().substr(0, err.str().find(damage.cause)),
+                "dailymaint: " + std::string(file.name) + ": ");
+      EXPECT_TRUE(err.str().ends_with("dailymaint: nothing was changed\n")) << err.str();
+      EXPECT_EQ(test_support::snapshot(), before);
+    }
   }
-  EXPECT_EQ(read_raw("charac.inf"),
-            std::string(reinterpret_cast<const char*>(fixture.characters), 7640));
 }
 
-TEST_F(DailymaintTest, ACharacterFileThatCannotBeSavedStopsSilently) {
+TEST_F(DailymaintTest, SenselessSettingsStopTheRunBeforeAnyChange) {
+  fixture.cfg.joustspercall = -20337;
+  set_text(fixture.cfg.rankingsname, "../../etc/x");
+  fixture.write();
+  auto before = test_support::snapshot();
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), "");
+  EXPECT_EQ(err.str(),
+            "dailymaint: tharnvik.cfg: jousts per call is -20337; the rankings name "
+            "\"../../etc/x\" is not a plain file name\n"
+            "dailymaint: nothing was changed\n");
+  EXPECT_EQ(test_support::snapshot(), before);
+}
+
+TEST_F(DailymaintTest, ACharacterFileThatCannotBeSavedIsReportedAndNothingChanges) {
   platform::fail_writes_after_for_testing(100);
-  std::ostringstream out;
-  EXPECT_EQ(run(out), updating_lines() +
-                          "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
-                          "Gremlins are at work on Rafe Tallowby!\n"
-                          "Gremlins are at work on Ostin Varrow!\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), updating_lines() +
+                                  "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+                                  "Gremlins are at work on Rafe Tallowby!\n"
+                                  "Gremlins are at work on Ostin Varrow!\n");
+  EXPECT_EQ(err.str(),
+            "dailymaint: charac.inf: cannot be written (No space left on device)\n"
+            "dailymaint: nothing was changed\n");
   platform::fail_writes_after_for_testing(-1);
   EXPECT_EQ(read_raw("charac.inf"),
             std::string(reinterpret_cast<const char*>(fixture.characters), 7640));
   EXPECT_FALSE(test_support::file_exists("RANK.asc"));
 }
 
-TEST_F(DailymaintTest, AMissingConfigInfStopsAfterTheRankingsAndLogs) {
-  std::filesystem::remove("config.inf");
-  std::ostringstream out;
-  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone +
-                          "Loading Configuration File....\n\n"
-                          "Sysop --> Configuration file missing\n\n");
-  EXPECT_TRUE(test_support::file_exists("RANK.ans"));
-  EXPECT_TRUE(test_support::file_exists("mystical.ans"));
-  EXPECT_FALSE(test_support::file_exists("config.inf"));
-}
-
-TEST_F(DailymaintTest, AConfigInfThatCannotBeSavedKeepsTheCountdown) {
+TEST_F(DailymaintTest, AConfigInfThatCannotBeSavedKeepsTheCountdownAndFails) {
   std::ostringstream first;
   run(first);
   long written = 0;
@@ -409,46 +440,70 @@ TEST_F(DailymaintTest, AConfigInfThatCannotBeSavedKeepsTheCountdown) {
   }
   fixture.write();
   platform::fail_writes_after_for_testing(written);
-  std::ostringstream out;
-  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps +
-                          "FILE config.inf not found\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), updating_lines() + kGremlinsAtWork + kRankingsDone +
+                                  kConfigSteps + "FILE config.inf not found\n");
+  EXPECT_EQ(err.str(), "dailymaint: config.inf: cannot be written (No space left on device)\n");
   platform::fail_writes_after_for_testing(-1);
   EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
 }
 
-TEST_F(DailymaintTest, ARerollThatCannotSaveTheBankLeavesTheCountdownForTheNextRun) {
+TEST_F(DailymaintTest, ABankFileThatCannotBeReplacedStopsADueRerollBeforeAnyChange) {
   fixture.config.rerolldays = 0;
   fixture.write();
   std::filesystem::create_directories("bank.inf/x");
-  std::ostringstream out;
-  EXPECT_EQ(run(out), updating_lines() + kGremlinsAtWork + kRankingsDone + kConfigSteps +
-                          "\x1b[0mbank.inf could not be created\n");
+  auto before = test_support::snapshot();
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), "");
+  EXPECT_EQ(err.str(),
+            "dailymaint: bank.inf: not a regular file\ndailymaint: nothing was changed\n");
+  EXPECT_EQ(test_support::snapshot(), before);
+  // Without a re-roll due, the day does not need bank.inf.
+  fixture.config.rerolldays = 5;
+  fixture.write();
+  std::ostringstream day;
+  EXPECT_TRUE(run(day).ends_with(kDone));
+}
+
+TEST_F(DailymaintTest, ARerollThatFailsToSaveTheBankLeavesTheCountdownForTheNextRun) {
+  fixture.config.rerolldays = 0;
+  fixture.write();
+  std::ostringstream first;
+  run(first);
+  long written = 0;  // everything up to the bank: charac.inf twice, the texts, top.*
+  for (const char* file : {"charac.inf", "charac.inf", "RANK.asc", "RANK.ans", "jousts.asc",
+                           "jousts.ans", "userlog.asc", "userlog.ans", "mystical.asc",
+                           "mystical.ans", "top.asc", "top.ans"}) {
+    written += static_cast<long>(read_raw(file).size());
+  }
+  fixture.write();
+  platform::fail_writes_after_for_testing(written);
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), updating_lines() + kGremlinsAtWork + kRankingsDone +
+                                  kConfigSteps + "\x1b[0m");
+  EXPECT_EQ(err.str(), "dailymaint: bank.inf: cannot be written (No space left on device)\n");
+  platform::fail_writes_after_for_testing(-1);
   EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
 }
 
-TEST(Dailymaint, DamagedInputFilesNeverStopTheDay) {
+TEST(Dailymaint, RecordsThatMakeNoSenseStillMakeADay) {
   // Bytes that make no sense as records: NaN and huge experience, names without a
-  // NUL, negative counts, a bulletin path of control characters.
+  // NUL, negative counts; the settings are sane.
   auto garbage = [](size_t n) {
     std::string bytes(n, '\0');
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) & 0xff);
     return bytes;
   };
-  struct Case {
-    size_t characters, cfg, config;
-  } cases[] = {
-      {7640, 367, 37}, {0, 0, 0}, {381, 3, 1}, {7639, 366, 36}, {9000, 400, 50},
-  };
-  for (const Case& c : cases) {
+  for (size_t extra : {0, 1000}) {
     GameDir dir;
-    write_raw("charac.inf", garbage(c.characters));
-    write_raw("tharnvik.cfg", garbage(c.cfg));
-    write_raw("config.inf", garbage(c.config));
+    Fixture fixture;
+    fixture.write();
+    write_raw("charac.inf", garbage(7640 + extra));
+    write_raw("config.inf", garbage(37 + extra));
     std::ostringstream out;
-    EXPECT_EQ(run_dailymaint(out), 0) << c.characters;
-    EXPECT_TRUE(out.str().ends_with(kDone)) << c.characters;
-    EXPECT_EQ(read_raw("charac.inf").size(), 7640u) << c.characters;
-    EXPECT_EQ(read_raw("config.inf").size(), 37u) << c.characters;
+    EXPECT_TRUE(run(out).ends_with(kDone)) << extra;
+    EXPECT_EQ(read_raw("charac.inf").size(), 7640u) << extra;
+    EXPECT_EQ(read_raw("config.inf").size(), 37u) << extra;
   }
 }
 
@@ -489,9 +544,50 @@ TEST(DailymaintProgram, AMissingRankingsDirectoryStillExitsZero) {
   fixture.write();
   auto result = test_support::run_program(kProgram, dir.path().string());
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.output.find("missing/RANK.asc could not be created\n"), std::string::npos);
+  EXPECT_NE(result.output.find("missing/RANK.asc could not be created (No such file or directory)\n"),
+            std::string::npos);
   EXPECT_NE(result.output.find(kDone), std::string::npos);
   EXPECT_EQ(read_raw("config.inf").substr(0, 2), le16(4));
+}
+
+TEST(DailymaintProgram, HelpAndUnknownArgumentsChangeNothing) {
+  GameDir dir;
+  Fixture fixture;
+  fixture.write();
+  auto before = test_support::snapshot();
+  for (const char* arg : {"--help", "-h", "--yes", "now"}) {
+    auto result = test_support::run_program(kProgram, dir.path().string(), test_support::RunOptions{"", {arg}});
+    EXPECT_EQ(result.exit_code, 2) << arg;
+    bool help = std::string(arg) == "--help" || std::string(arg) == "-h";
+    EXPECT_TRUE((help ? result.output : result.errors).find("Usage: dailymaint") !=
+                std::string::npos)
+        << arg;
+    if (!help) {
+      EXPECT_EQ(result.errors.find("dailymaint: unknown argument \"" + std::string(arg) + "\""),
+                0u);
+    }
+    EXPECT_EQ(test_support::snapshot(), before) << arg;
+  }
+}
+
+TEST(DailymaintProgram, AnUnreadableFileFailsWithTheCauseAndChangesNothing) {
+  for (const char* name : {"charac.inf", "tharnvik.cfg", "config.inf"}) {
+    GameDir dir;
+    Fixture fixture;
+    fixture.write();
+    chmod(name, 0);
+    test_support::open_to_everyone(dir.path());
+    auto before = test_support::snapshot();
+    auto result = test_support::run_program(kProgram, dir.path().string(), test_support::RunOptions{"", {}, true});
+    if (result.exit_code == test_support::kProgramNotStarted) {
+      GTEST_SKIP() << "permissions cannot be tried: the tests cannot switch to user nobody";
+    }
+    EXPECT_EQ(result.exit_code, 1) << name;
+    EXPECT_EQ(result.errors, "dailymaint: " + std::string(name) +
+                                 ": cannot be read (Permission denied)\n"
+                                 "dailymaint: nothing was changed\n");
+    EXPECT_EQ(test_support::snapshot(), before) << name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "utils/dailymaint/dailymaint.h"
 
-int main() { return run_dailymaint(std::cout); }
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return run_dailymaint(args, std::cout, std::cerr);
+}

@@ -4,6 +4,7 @@
 
 #include "data/gamefiles.h"
 #include "data/random.h"
+#include "utils/arguments.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ constexpr Band kBands[] = {
 
 int draw(Draw d) { return d.base + next_random() % d.spread; }
 
+constexpr const char* kUsage =
+    "Usage: monsters\n"
+    "Writes the 60 monsters of the Magic Castle to monster.inf in the current\n"
+    "directory (the game directory); every run writes the same file.\n";
+
 }  // namespace
 
 void build_monster_table(monster_rec (&table)[kMonsters]) {
@@ -65,11 +71,15 @@ void build_monster_table(monster_rec (&table)[kMonsters]) {
   }
 }
 
-int run_monsters(std::ostream& out) {
+int run_monsters(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (!arguments_known(args, {}, "monsters", kUsage, out, err)) return kExitUsage;
   reset_random();
   monster_rec table[kMonsters];
   build_monster_table(table);
-  if (!save_monsters(table)) return 1;
+  if (FileStatus s = save_monsters(table); !s) {
+    err << "monsters: " << file_problem(kMonsterFile, s) << "\n";
+    return kExitFailed;
+  }
   out << "Monsters have been installed!!\n";
-  return 0;
+  return kExitDone;
 }

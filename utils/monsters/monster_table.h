@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ostream>
+#include <span>
+#include <string>
 
 #include "data/records.h"
 
@@ -11,7 +13,9 @@
 // value mod spread) for its band. Every other byte is 0.
 void build_monster_table(monster_rec (&table)[kMonsters]);
 
-// The whole program: draws the table from a fresh generator, writes monster.inf
-// and prints "Monsters have been installed!!\n" to `out`. Returns the exit code:
-// 0, or 1 without a message when monster.inf cannot be written.
-int run_monsters(std::ostream& out);
+// The whole program with its arguments `args`: draws the table from a fresh
+// generator, writes monster.inf and prints "Monsters have been installed!!\n" to
+// `out`. Returns the exit code: 0; 1 when monster.inf cannot be written (the file
+// and the cause on `err`, the old file left as it was); 2 for --help or an
+// unknown argument, before anything is written.
+int run_monsters(std::span<const std::string> args, std::ostream& out, std::ostream& err);

@@ -1,6 +1,9 @@
 #include "utils/monsters/monster_table.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include "data/gamefiles.h"
 #include "data/random.h"
 #include "data/test_support.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -117,18 +121,38 @@ TEST(Monsters, TheGeneratorDrawsTheDocumentedTable) {
 TEST(Monsters, RunWritesTheTableAndSaysSoEvenAfterEarlierDraws) {
   GameDir dir;
   next_random();  // a run starts from a fresh generator whatever came before
-  std::ostringstream out;
-  EXPECT_EQ(run_monsters(out), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run_monsters({}, out, err), 0);
   EXPECT_EQ(out.str(), "Monsters have been installed!!\n");
+  EXPECT_EQ(err.str(), "");
   EXPECT_EQ(read_raw(kMonsterFile), expected_file());
 }
 
-TEST(Monsters, RunFailsWithExitOneAndNoMessageWhenTheFileCannotBeWritten) {
-  GameDir dir;
-  std::filesystem::create_directories("monster.inf/in_the_way");
-  std::ostringstream out;
-  EXPECT_EQ(run_monsters(out), 1);
-  EXPECT_EQ(out.str(), "");
+TEST(Monsters, AFileThatCannotBeWrittenIsReportedWithItsCause) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string error;
+  } cases[] = {
+      {"a directory in its place",
+       [] { std::filesystem::create_directories("monster.inf/in_the_way"); },
+       "monsters: monster.inf: not a regular file\n"},
+      {"a FIFO in its place", [] { mkfifo("monster.inf", 0666); },
+       "monsters: monster.inf: not a regular file\n"},
+      {"a full disk", [] { platform::fail_writes_after_for_testing(100); },
+       "monsters: monster.inf: cannot be written (No space left on device)\n"},
+  };
+  for (const Case& c : cases) {
+    GameDir dir;
+    c.make();
+    auto before = test_support::snapshot();
+    std::ostringstream out, err;
+    EXPECT_EQ(run_monsters({}, out, err), 1) << c.what;
+    platform::fail_writes_after_for_testing(-1);
+    EXPECT_EQ(out.str(), "") << c.what;
+    EXPECT_EQ(err.str(), c.error) << c.what;
+    EXPECT_EQ(test_support::snapshot(), before) << c.what;
+  }
 }
 
 TEST(MonstersProgram, InstallsTheSameFileOnEveryRun) {
@@ -145,6 +169,21 @@ TEST(MonstersProgram, InstallsTheSameFileOnEveryRun) {
   auto second = test_support::run_program(kProgram, dir.path().string());
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_EQ(read_raw("MONSTER.INF"), once);
+}
+
+TEST(MonstersProgram, HelpAndUnknownArgumentsWriteNothing) {
+  GameDir dir;
+  for (const char* arg : {"--help", "-h", "--all", "monster.inf"}) {
+    auto result = test_support::run_program(kProgram, dir.path().string(),
+                                            test_support::RunOptions{"", {arg}});
+    EXPECT_EQ(result.exit_code, 2) << arg;
+    bool help = arg[0] == '-' && std::string(arg) != "--all";
+    EXPECT_EQ((help ? result.output : result.errors).find(help ? "Usage: monsters\n"
+                                                               : "monsters: unknown argument"),
+              0u)
+        << arg;
+    EXPECT_TRUE(test_support::snapshot().empty()) << arg;
+  }
 }
 
 }  // namespace

@@ -3,17 +3,34 @@
 #include <cstring>
 
 #include "data/gamefiles.h"
+#include "utils/arguments.h"
 
-int run_reupdate(std::ostream& out) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: reupdate\n"
+    "An extra event, run in the game directory while nobody plays: characters\n"
+    "beaten in the Mystical Arena today may fight there again.\n";
+
+}  // namespace
+
+int run_reupdate(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (!arguments_known(args, {}, "reupdate", kUsage, out, err)) return kExitUsage;
   character_rec characters[kSlots];
   std::memset(characters, 0, sizeof characters);
-  if (!load_characters(characters)) {
-    out << "Notify Sysop --> Character file missing";
-    return 0;
+  if (FileStatus s = load_characters(characters); !s) {
+    if (s.kind == FileStatus::missing) out << "Notify Sysop --> Character file missing";
+    err << "reupdate: " << file_problem(kCharacterFile, s) << "\n"
+        << "reupdate: nothing was changed\n";
+    return kExitFailed;
   }
   for (character_rec& c : characters) c.dead = 'N';
   out << "Updating Characters Information (AGAIN) for the Day!!\n\n";
-  if (!save_characters(characters)) return 0;
+  if (FileStatus s = save_characters(characters); !s) {
+    err << "reupdate: " << file_problem(kCharacterFile, s) << "\n"
+        << "reupdate: nothing was changed\n";
+    return kExitFailed;
+  }
   out << "Information has been successfully updated (AGAIN)!!\n\n";
-  return 0;
+  return kExitDone;
 }

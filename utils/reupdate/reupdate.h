@@ -2,8 +2,12 @@
 #pragma once
 
 #include <ostream>
+#include <span>
+#include <string>
 
-// The whole program: loads charac.inf, sets `dead` to 'N' in all 20 records and
-// writes the file back, printing its progress to `out`. A missing charac.inf or a
-// failed save stops it with the file unchanged. Returns the exit code, always 0.
-int run_reupdate(std::ostream& out);
+// The whole program with its arguments `args`: loads charac.inf, sets `dead` to
+// 'N' in all 20 records and writes the file back, printing its progress to
+// `out`. A charac.inf that cannot be read whole, or a failed save, stops it with
+// the cause on `err` and the file unchanged. Returns the exit code: 0 done, 1
+// failed, 2 usage (--help or an unknown argument).
+int run_reupdate(std::span<const std::string> args, std::ostream& out, std::ostream& err);

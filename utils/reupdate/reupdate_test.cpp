@@ -1,5 +1,7 @@
 #include "utils/reupdate/reupdate.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -33,41 +35,50 @@ std::string with_nobody_dead(std::string file) {
   return file;
 }
 
+// Runs reupdate in the working directory with no arguments; returns its exit code.
+int run(std::ostringstream& out, std::ostringstream& err) {
+  return run_reupdate({}, out, err);
+}
+
 TEST(Reupdate, ClearsOnlyTheDeadMarkOfEveryRecord) {
   GameDir dir;
   write_raw(kCharacterFile, fixture());
-  std::ostringstream out;
-  EXPECT_EQ(run_reupdate(out), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err), 0);
   EXPECT_EQ(out.str(), kDone);
+  EXPECT_EQ(err.str(), "");
   EXPECT_EQ(read_raw(kCharacterFile), with_nobody_dead(fixture()));
 }
 
-TEST(Reupdate, AMissingCharacterFileStopsWithTheMessage) {
-  GameDir dir;
-  std::ostringstream out;
-  EXPECT_EQ(run_reupdate(out), 0);
-  EXPECT_EQ(out.str(), "Notify Sysop --> Character file missing");
-  EXPECT_FALSE(test_support::file_exists(kCharacterFile));
+TEST(Reupdate, ADamagedCharacterFileIsReportedAndLeftAsItWas) {
+  for (const test_support::Damage& damage : test_support::damages()) {
+    GameDir dir;
+    write_raw(kCharacterFile, fixture());
+    damage.make(kCharacterFile);
+    auto before = test_support::snapshot();
+    std::ostringstream out, err;
+    EXPECT_EQ(run(out, err), 1) << damage.what;
+    bool missing = std::string(damage.what) == "missing";
+    EXPECT_EQ(out.str(), missing ? "Notify Sysop --> Character file missing" : "") << damage.what;
+    EXPECT_EQ(err.str().find("reupdate: charac.inf: " + std::string(damage.cause)), 0u)
+        << err.str();
+    EXPECT_TRUE(err.str().ends_with("\nreupdate: nothing was changed\n")) << err.str();
+    EXPECT_EQ(test_support::snapshot(), before) << damage.what;
+  }
 }
 
-TEST(Reupdate, AFailedSaveStopsSilentlyAndLeavesTheFileAsItWas) {
+TEST(Reupdate, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
   GameDir dir;
   write_raw(kCharacterFile, fixture());
   platform::fail_writes_after_for_testing(1000);
-  std::ostringstream out;
-  EXPECT_EQ(run_reupdate(out), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err), 1);
   platform::fail_writes_after_for_testing(-1);
   EXPECT_EQ(out.str(), "Updating Characters Information (AGAIN) for the Day!!\n\n");
+  EXPECT_EQ(err.str(),
+            "reupdate: charac.inf: cannot be written (No space left on device)\n"
+            "reupdate: nothing was changed\n");
   EXPECT_EQ(read_raw(kCharacterFile), fixture());
-}
-
-TEST(Reupdate, AShortFileIsCompletedWithEmptyRecords) {
-  GameDir dir;
-  write_raw(kCharacterFile, fixture().substr(0, 382 + 100));
-  std::ostringstream out;
-  EXPECT_EQ(run_reupdate(out), 0);
-  std::string expected = fixture().substr(0, 482) + std::string(7640 - 482, '\0');
-  EXPECT_EQ(read_raw(kCharacterFile), with_nobody_dead(expected));
 }
 
 TEST(ReupdateProgram, ChangesOnlyByte72AndRunningTwiceEqualsOnce) {
@@ -91,11 +102,39 @@ TEST(ReupdateProgram, ChangesOnlyByte72AndRunningTwiceEqualsOnce) {
   EXPECT_EQ(read_raw("CHARAC.INF"), once);
 }
 
-TEST(ReupdateProgram, MissingFileExitsZeroWithTheMessage) {
+TEST(ReupdateProgram, HelpAndUnknownArgumentsChangeNothing) {
   GameDir dir;
-  auto result = test_support::run_program(kProgram, dir.path().string());
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, "Notify Sysop --> Character file missing");
+  write_raw(kCharacterFile, fixture());
+  for (const char* arg : {"--help", "--yes", "x"}) {
+    auto result = test_support::run_program(kProgram, dir.path().string(),
+                                            test_support::RunOptions{"", {arg}});
+    EXPECT_EQ(result.exit_code, 2) << arg;
+    bool help = std::string(arg) == "--help";
+    EXPECT_EQ((help ? result.output : result.errors)
+                  .find(help ? "Usage: reupdate\n"
+                             : "reupdate: unknown argument \"" + std::string(arg) + "\"\nUsage:"),
+              0u)
+        << arg;
+    EXPECT_EQ(read_raw(kCharacterFile), fixture()) << arg;
+  }
+}
+
+TEST(ReupdateProgram, AnUnreadableFileFailsWithTheCause) {
+  GameDir dir;
+  write_raw(kCharacterFile, fixture());
+  chmod(kCharacterFile, 0);
+  test_support::open_to_everyone(dir.path());
+  auto result = test_support::run_program(kProgram, dir.path().string(),
+                                          test_support::RunOptions{"", {}, true});
+  if (result.exit_code == test_support::kProgramNotStarted) {
+    GTEST_SKIP() << "permissions cannot be tried: the tests cannot switch to user nobody";
+  }
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors,
+            "reupdate: charac.inf: cannot be read (Permission denied)\n"
+            "reupdate: nothing was changed\n");
+  EXPECT_EQ(read_raw(kCharacterFile), fixture());
 }
 
 }  // namespace
