@@ -4,6 +4,7 @@
 
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "utils/arguments.h"
 
 namespace {
 
@@ -22,6 +23,40 @@ constexpr const char* kWhiteOnBlackWindow = "\x1b[0;37;40m\x1b[1;24r\x1b[2J\x1b[
 // Back to the terminal's colours and full-screen scrolling, cursor kept in place.
 constexpr const char* kRestoreTerminal = "\x1b[0m\x1b" "7\x1b[r\x1b" "8";
 
+constexpr const char* kUsage =
+    "Usage: newgame [--yes]\n"
+    "Starts a new game in the current directory (the game directory): writes\n"
+    "charac.inf, bank.inf, config.inf and vote.rec, replacing the whole world.\n"
+    "Asks for the name of the sysop's character (\"Lord <name>\").\n"
+    "  --yes   replace an existing game without asking for YES first\n";
+
+// The files of a game, in the order they are written.
+constexpr const char* kGameFiles[] = {kCharacterFile, kBankFile, kConfigFile, kVoteFile};
+
+// Reports `problem` on `err` as the reason nothing was written.
+int refuse(const std::string& problem, std::ostream& err) {
+  if (!problem.empty()) err << "newgame: " << problem << "\n";
+  err << "newgame: nothing was changed\n";
+  return kExitFailed;
+}
+
+// Returns why the four files could not all be replaced, or "" when they can.
+std::string replace_problem() {
+  for (const char* name : kGameFiles) {
+    if (FileStatus s = platform::check_replaceable(name); !s) return file_problem(name, s);
+  }
+  return "";
+}
+
+// True when any file of a game is here, in any letter case.
+bool game_exists() {
+  for (const char* name : kGameFiles) {
+    std::string ignored;
+    if (platform::read_file_range(name, 0, 0, ignored).kind != FileStatus::missing) return true;
+  }
+  return false;
+}
+
 // Returns the line typed by the sysop, without its line end; empty at end of input.
 std::string read_answer(std::istream& in) {
   std::string line;
@@ -32,31 +67,33 @@ std::string read_answer(std::istream& in) {
 
 // Writes the four files in order, reporting on `out`. Returns the exit code.
 int write_files(const character_rec (&characters)[kSlots], const double (&bank)[kSlots],
-                std::ostream& out) {
-  if (!save_characters(characters)) {
-    out << "File doesn't exist\n" << kCharacterFile << " could not be created\n";
-    return 1;
+                std::ostream& out, std::ostream& err) {
+  if (FileStatus s = save_characters(characters); !s) {
+    out << "File doesn't exist\n";
+    err << "newgame: " << file_problem(kCharacterFile, s) << "\n";
+    return kExitFailed;
   }
-  if (!save_bank(bank)) {
-    out << kBankFile << " could not be created\n";
-    return 1;
+  if (FileStatus s = save_bank(bank); !s) {
+    err << "newgame: " << file_problem(kBankFile, s) << "\n";
+    return kExitFailed;
   }
   config_rec config;
   std::memset(&config, 0, sizeof config);
   config.rerolldays = kStartingRerollDays;
   set_text(config.lastcharacter, "Nobody");
-  if (!save_config(config)) {
+  if (FileStatus s = save_config(config); !s) {
     out << "FILE config.inf not found\n";
-    return 1;
+    err << "newgame: " << file_problem(kConfigFile, s) << "\n";
+    return kExitFailed;
   }
   out << "Configuration File Configured!!\n\n";
   out << "Creating a *NEW* VOTE.REC file\n\r";
   vote_rec votes = {};
-  if (!save_votes(votes)) {
-    out << kVoteFile << " could not be created\n";
-    return 1;
+  if (FileStatus s = save_votes(votes); !s) {
+    err << "newgame: " << file_problem(kVoteFile, s) << "\n";
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace
@@ -73,7 +110,14 @@ void build_new_game(character_rec (&characters)[kSlots], double (&bank)[kSlots])
   characters[0].inuse = kSysopSlotInUse;
 }
 
-int run_newgame(std::istream& in, std::ostream& out, bool terminal) {
+int run_newgame(std::span<const std::string> args, std::istream& in, std::ostream& out,
+                std::ostream& err, bool terminal) {
+  if (!arguments_known(args, {"--yes"}, "newgame", kUsage, out, err)) return kExitUsage;
+  if (std::string problem = replace_problem(); !problem.empty()) return refuse(problem, err);
+  if (!has_flag(args, "--yes") && game_exists()) {
+    out << "a game exists here; type YES to overwrite it: " << std::flush;
+    if (read_answer(in) != "YES") return refuse("", err);
+  }
   character_rec characters[kSlots];
   double bank[kSlots];
   build_new_game(characters, bank);
@@ -82,7 +126,7 @@ int run_newgame(std::istream& in, std::ostream& out, bool terminal) {
   set_text(characters[0].name, sysop_character_name(read_answer(in)).c_str());
   if (terminal) out << kWhiteOnBlackWindow;
   out << "Writing    " << "Information " << text_of(characters[0].name) << "\n\r";
-  int code = write_files(characters, bank, out);
+  int code = write_files(characters, bank, out, err);
   if (terminal) out << kRestoreTerminal;
   out << std::flush;
   return code;

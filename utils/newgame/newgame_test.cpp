@@ -1,12 +1,17 @@
 #include "utils/newgame/newgame.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data/gamefiles.h"
 #include "data/new_game_golden.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -25,6 +30,15 @@ const char* const kNames[kSlots] = {
 };
 
 // Returns what the program prints without a terminal for slot 0's `name`.
+// Runs newgame with `args` on `input`, no terminal; returns its exit code.
+int run(std::vector<std::string> args, const std::string& input, std::ostringstream& out,
+        std::ostringstream& err, bool terminal = false) {
+  std::istringstream in(input);
+  return run_newgame(args, in, out, err, terminal);
+}
+
+const std::string kConfirm = "a game exists here; type YES to overwrite it: ";
+
 std::string plain_output(const std::string& name) {
   return "Lord Writing    Information " + name +
          "\n\r"
@@ -74,19 +88,18 @@ TEST(Newgame, WritesTheFourFilesOfANewGame) {
   };
   for (const Case& c : cases) {
     GameDir dir;
-    std::istringstream in(c.input);
-    std::ostringstream out;
-    EXPECT_EQ(run_newgame(in, out, false), 0) << c.input;
+    std::ostringstream out, err;
+    EXPECT_EQ(run({}, c.input, out, err), 0) << c.input;
     EXPECT_EQ(out.str(), plain_output(c.sysop)) << c.input;
+    EXPECT_EQ(err.str(), "") << c.input;
     expect_new_game_files(c.sysop);
   }
 }
 
 TEST(Newgame, OnATerminalClearsTheScreenAndSetsTheWindow) {
   GameDir dir;
-  std::istringstream in("Arthur\n");
-  std::ostringstream out;
-  EXPECT_EQ(run_newgame(in, out, true), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run({}, "Arthur\n", out, err, true), 0);
   EXPECT_EQ(out.str(),
             "\x1b[2J\x1b[H"
             "Lord "
@@ -97,49 +110,88 @@ TEST(Newgame, OnATerminalClearsTheScreenAndSetsTheWindow) {
             "\x1b[0m\x1b" "7\x1b[r\x1b" "8");
 }
 
-TEST(Newgame, ReplacesAnOldGameWhateverTheCaseOfItsFiles) {
-  GameDir dir;
-  test_support::write_raw("CHARAC.INF", std::string(9000, 'x'));
-  test_support::write_raw("Vote.Rec", "12345678901234");
-  std::istringstream in("Arthur\n");
-  std::ostringstream out;
-  ASSERT_EQ(run_newgame(in, out, false), 0);
-  EXPECT_EQ(read_raw("CHARAC.INF").substr(0, 382),
-            test_support::new_game_record("Lord Arthur", 89));
-  EXPECT_EQ(read_raw("Vote.Rec"), std::string(10, '\0'));
-  EXPECT_FALSE(test_support::file_exists("charac.inf"));
+TEST(Newgame, ReplacesAnOldGameWhateverTheCaseOfItsFilesWhenToldYes) {
+  for (bool flag : {true, false}) {
+    GameDir dir;
+    test_support::write_raw("CHARAC.INF", std::string(9000, 'x'));
+    test_support::write_raw("Vote.Rec", "12345678901234");
+    std::ostringstream out, err;
+    if (flag) {
+      ASSERT_EQ(run({"--yes"}, "Arthur\n", out, err), 0);
+      EXPECT_EQ(out.str(), plain_output("Lord Arthur"));
+    } else {
+      ASSERT_EQ(run({}, "YES\nArthur\n", out, err), 0);
+      EXPECT_EQ(out.str(), kConfirm + plain_output("Lord Arthur"));
+    }
+    EXPECT_EQ(read_raw("CHARAC.INF").substr(0, 382),
+              test_support::new_game_record("Lord Arthur", 89));
+    EXPECT_EQ(read_raw("Vote.Rec"), std::string(10, '\0'));
+    EXPECT_FALSE(test_support::file_exists("charac.inf"));
+  }
 }
 
-// A file that cannot be created: a directory stands in its place.
-TEST(Newgame, AFileThatCannotBeCreatedStopsTheRunWithExitOne) {
+TEST(Newgame, AnExistingGameIsKeptUnlessTheAnswerIsYes) {
+  for (const char* only : {"charac.inf", "BANK.INF", "config.inf", "vote.rec"}) {
+    for (const char* answer : {"yes\nArthur\n", "Arthur\n", "\n", "", "YES please\n"}) {
+      GameDir dir;
+      test_support::write_raw(only, "the old world");
+      std::ostringstream out, err;
+      EXPECT_EQ(run({}, answer, out, err), 1) << only << " " << answer;
+      EXPECT_EQ(out.str(), kConfirm);
+      EXPECT_EQ(err.str(), "newgame: nothing was changed\n");
+      EXPECT_EQ(test_support::snapshot(),
+                (std::map<std::string, std::string>{{only, "the old world"}}));
+    }
+  }
+}
+
+// A file that can never be replaced (something else stands in its place) stops
+// the run before it asks or writes anything.
+TEST(Newgame, AFileThatCannotBeReplacedIsFoundBeforeAnythingIsWritten) {
+  for (const char* blocked : {"charac.inf", "bank.inf", "config.inf", "vote.rec"}) {
+    for (bool fifo : {false, true}) {
+      GameDir dir;
+      test_support::write_raw("charac.inf", "the old world");
+      std::filesystem::remove(blocked);
+      if (fifo) {
+        mkfifo(blocked, 0666);
+      } else {
+        std::filesystem::create_directories(std::string(blocked) + "/old");
+      }
+      auto before = test_support::snapshot();
+      std::ostringstream out, err;
+      EXPECT_EQ(run({"--yes"}, "Arthur\n", out, err), 1) << blocked;
+      EXPECT_EQ(out.str(), "") << blocked;
+      EXPECT_EQ(err.str(), "newgame: " + std::string(blocked) +
+                               ": not a regular file\nnewgame: nothing was changed\n");
+      EXPECT_EQ(test_support::snapshot(), before) << blocked;
+    }
+  }
+}
+
+// A disk that fills up part way: the game's own message where it has one, the
+// cause on standard error, exit 1.
+TEST(Newgame, AFileThatCannotBeWrittenStopsTheRunWithExitOne) {
   struct Case {
-    const char* blocked;
+    long budget;
+    const char* failed;
     std::string tail;  // printed after the line end of "Information ..."
-    std::vector<const char*> written;
   } cases[] = {
-      {"charac.inf", "File doesn't exist\ncharac.inf could not be created\n", {}},
-      {"bank.inf", "bank.inf could not be created\n", {"charac.inf"}},
-      {"config.inf", "FILE config.inf not found\n", {"charac.inf", "bank.inf"}},
-      {"vote.rec",
-       "Configuration File Configured!!\n\nCreating a *NEW* VOTE.REC file\n\r"
-       "vote.rec could not be created\n",
-       {"charac.inf", "bank.inf", "config.inf"}},
+      {0, "charac.inf", "File doesn't exist\n"},
+      {7640, "bank.inf", ""},
+      {7800, "config.inf", "FILE config.inf not found\n"},
+      {7837, "vote.rec", "Configuration File Configured!!\n\nCreating a *NEW* VOTE.REC file\n\r"},
   };
   for (const Case& c : cases) {
     GameDir dir;
-    std::filesystem::create_directories(std::string(c.blocked) + "/old");
-    std::istringstream in("Arthur\n");
-    std::ostringstream out;
-    EXPECT_EQ(run_newgame(in, out, false), 1) << c.blocked;
-    EXPECT_EQ(out.str(), "Lord Writing    Information Lord Arthur\n\r" + c.tail) << c.blocked;
-    EXPECT_TRUE(std::filesystem::is_directory(std::string(c.blocked) + "/old")) << c.blocked;
-    for (const char* file : {"charac.inf", "bank.inf", "config.inf", "vote.rec"}) {
-      if (std::string(file) == c.blocked) continue;
-      bool expected = std::find_if(c.written.begin(), c.written.end(), [&](const char* w) {
-                        return std::string(w) == file;
-                      }) != c.written.end();
-      EXPECT_EQ(test_support::file_exists(file), expected) << c.blocked << ": " << file;
-    }
+    platform::fail_writes_after_for_testing(c.budget);
+    std::ostringstream out, err;
+    EXPECT_EQ(run({}, "Arthur\n", out, err), 1) << c.failed;
+    platform::fail_writes_after_for_testing(-1);
+    EXPECT_EQ(out.str(), "Lord Writing    Information Lord Arthur\n\r" + c.tail) << c.failed;
+    EXPECT_EQ(err.str(), "newgame: " + std::string(c.failed) +
+                             ": cannot be written (No space left on device)\n");
+    EXPECT_FALSE(test_support::file_exists(c.failed));
   }
 }
 
@@ -157,6 +209,36 @@ TEST(NewgameProgram, ArthurAndAFortyCharacterAnswer) {
     EXPECT_EQ(result.output, plain_output(c.sysop));
     expect_new_game_files(c.sysop);
   }
+}
+
+TEST(NewgameProgram, HelpAndUnknownArgumentsChangeNothing) {
+  GameDir dir;
+  for (const char* arg : {"--help", "-h", "--force", "YES"}) {
+    auto result = test_support::run_program(kProgram, dir.path().string(),
+                                            test_support::RunOptions{"Arthur\n", {arg}});
+    EXPECT_EQ(result.exit_code, 2) << arg;
+    bool help = std::string(arg) == "--help" || std::string(arg) == "-h";
+    EXPECT_EQ((help ? result.output : result.errors)
+                  .find(help ? "Usage: newgame [--yes]\n"
+                             : "newgame: unknown argument \"" + std::string(arg) + "\"\nUsage:"),
+              0u)
+        << arg;
+    EXPECT_TRUE(test_support::snapshot().empty()) << arg;
+  }
+}
+
+TEST(NewgameProgram, AScriptReplacesAGameWithYes) {
+  GameDir dir;
+  test_support::write_raw("charac.inf", "the old world");
+  auto refused = test_support::run_program(kProgram, dir.path().string(), "Arthur\n");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.output, kConfirm);
+  EXPECT_EQ(read_raw("charac.inf"), "the old world");
+  auto replaced = test_support::run_program(kProgram, dir.path().string(),
+                                            test_support::RunOptions{"Arthur\n", {"--yes"}});
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.errors;
+  EXPECT_EQ(replaced.output, plain_output("Lord Arthur"));
+  expect_new_game_files("Lord Arthur");
 }
 
 }  // namespace
