@@ -63,15 +63,16 @@ std::string usage() {
       "Usage: gameconfig [--init] [--show] [--SETTING=VALUE ...]\n"
       "       gameconfig            (on a terminal: the interactive menu)\n"
       "\n"
-      "Works on tharnvik.cfg and THARNVIK.GBL in the current directory (the game\n"
-      "directory). Values that do not fit are refused and nothing is written.\n"
+      "Works on tharnvik.cfg, THARNVIK.GBL and sysop.txt in the current directory\n"
+      "(the game directory). Values that do not fit are refused and nothing is\n"
+      "written.\n"
       "\n"
       "  --init                create tharnvik.cfg, THARNVIK.GBL and the daily logs\n"
       "                        where they are missing (never overwrites a file)\n"
       "  --show                print the current settings\n"
       "  --help                print this text\n"
       "\n"
-      "Settings (numbers from -32768 to 32767):\n";
+      "Settings (numbers from -32768 to 32767; counts per day and call 0 or more):\n";
   for (const Field& field : fields()) {
     std::string line = "  --" + std::string(field.option) + "=";
     switch (field.kind) {
@@ -79,6 +80,7 @@ std::string usage() {
         line += "N";
         break;
       case FieldKind::text:
+      case FieldKind::sysop:
         line += "TEXT" + std::to_string(field.width - 1);
         break;
       case FieldKind::bet:

@@ -22,9 +22,10 @@ bool apply_values(const Request& request, Settings& settings, std::ostream& err)
   return all_fit;
 }
 
-bool changes_file(const Request& request, FieldFile file) {
-  return std::any_of(request.values.begin(), request.values.end(),
-                     [file](const auto& value) { return file_of(*value.first) == file; });
+Changed changed_files(const Request& request) {
+  Changed changed;
+  for (const auto& value : request.values) changed.mark(file_of(*value.first));
+  return changed;
 }
 
 int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
@@ -42,8 +43,7 @@ int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
     err << "gameconfig: " << error << "\n";
     return kExitRefused;
   }
-  if (!save_settings(stored.settings, changes_file(request, FieldFile::cfg),
-                     changes_file(request, FieldFile::gamble), error)) {
+  if (!save_settings(stored.settings, changed_files(request), error)) {
     err << "gameconfig: " << error << "\n";
     return kExitRefused;
   }
@@ -62,6 +62,7 @@ int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
 void print_settings(const Stored& stored, std::ostream& out) {
   if (!stored.have_cfg) out << "# tharnvik.cfg is missing; its defaults are shown\n";
   if (!stored.have_gamble) out << "# THARNVIK.GBL is missing; its default is shown\n";
+  if (!stored.have_sysop) out << "# sysop.txt is missing; slot 0 belongs to no caller\n";
   for (const Field& field : fields()) {
     std::string name = field.option;
     name.resize(std::max<size_t>(name.size(), 16), ' ');
@@ -74,12 +75,14 @@ int run(std::span<const std::string> args, bool terminal, std::istream& in,
   Request request;
   std::string error;
   if (!parse_command_line(args, request, error)) {
-    err << "gameconfig: " << error << "\n(gameconfig --help lists the options)\n";
+    err << "gameconfig: " << error << "\n"
+        << "Usage: gameconfig [--init] [--show] [--SETTING=VALUE ...]\n"
+        << "(gameconfig --help lists the options)\n";
     return kExitUsage;
   }
   if (request.help) {
     out << usage();
-    return kExitOk;
+    return kExitUsage;
   }
   if (!request.empty()) return carry_out(request, out, err);
   if (!terminal) {

@@ -14,7 +14,7 @@ namespace gameconfig {
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;  // a value refused, or a file not read or written
-inline constexpr int kExitUsage = 2;    // an unknown option or a missing value
+inline constexpr int kExitUsage = 2;    // --help, an unknown option or a missing value
 
 // Runs the utility for `args` (without the program name). With no arguments it
 // runs the menu when `terminal` is true and prints the usage otherwise. Every

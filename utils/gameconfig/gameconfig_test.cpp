@@ -113,7 +113,7 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
       {"slot-level", "4", "4"},
       {"games-per-day", "6", "6"},
       {"jousts-per-call", "32767", "32767"},
-      {"fights-per-call", "-32768", "-32768"},
+      {"fights-per-call", "0", "0"},
       {"casino-level", "9", "9"},
       {"vote-question", "Which beast is the worst?", "\"Which beast is the worst?\""},
       {"vote-answer-1", "The Troll", "\"The Troll\""},
@@ -122,6 +122,7 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
       {"vote-answer-4", "The \"Leech\"", "\"The \"Leech\"\""},
       {"vote-answer-5", "King of Dead", "\"King of Dead\""},
       {"max-bet", "123456.5", "123456.5"},
+      {"sysop-name", "Jane Q. Sysop", "\"Jane Q. Sysop\""},
   };
   std::vector<std::string> args;
   for (const Value& v : values) {
@@ -146,12 +147,13 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
   EXPECT_STREQ(cfg.bulletinpath, "/srv/bbs/bull/");
   EXPECT_EQ(cfg.gamesperday, 6);
   EXPECT_EQ(cfg.joustspercall, 32767);
-  EXPECT_EQ(cfg.fightspercall, -32768);
+  EXPECT_EQ(cfg.fightspercall, 0);
   EXPECT_STREQ(cfg.votechoices[4], "King of Dead");
   EXPECT_EQ(read_raw(kGambleFile).size(), 4u);
   float limit = 0;
   ASSERT_TRUE(load_gamble_limit(limit));
   EXPECT_EQ(limit, 123456.5f);
+  EXPECT_EQ(read_raw(kSysopFile), "Jane Q. Sysop\r\n");
 }
 
 TEST_F(GameconfigTest, OneFieldChangedKeepsTheOthers) {
@@ -186,6 +188,13 @@ TEST_F(GameconfigTest, RefusedValuesWriteNothing) {
   const Bad bad[] = {
       {"--games-per-day=32768", "outside -32768 to 32767"},
       {"--fights-per-call=-40000", "outside -32768 to 32767"},
+      {"--games-per-day=-1", "-1 is negative"},
+      {"--jousts-per-call=-20337", "-20337 is negative"},
+      {"--fights-per-call=-5", "-5 is negative"},
+      {"--rankings-name=../../etc/x", "not a plain file name"},
+      {"--rankings-name=", "not a plain file name"},
+      {"--sysop-name=" + std::string(40, 's'), "at most 39 fit"},
+      {"--sysop-name=Jane ", "never starts or ends with a blank"},
       {"--slot-level=lots", "not a whole number"},
       {"--casino-level=", "not a whole number"},
       {"--jousts-per-call=2.5", "not a whole number"},
@@ -219,16 +228,18 @@ TEST_F(GameconfigTest, RefusedValuesWriteNothing) {
 TEST_F(GameconfigTest, CommandLineMistakesAreUsageErrors) {
   ASSERT_EQ(gameconfig({"--init"}).code, 0);
   const std::vector<std::vector<std::string>> mistakes = {
-      {"--games=3"}, {"--games-per-day"}, {"games-per-day=3"}, {"--show", "extra"}, {}};
+      {"--games=3"}, {"--games-per-day"}, {"games-per-day=3"}, {"--show", "extra"}, {},
+      {"--help"}, {"--games-per-day=9", "-h"}};
   for (const auto& args : mistakes) {
     auto before = snapshot(dir);
     Outcome run = gameconfig(args);
     EXPECT_EQ(run.code, 2) << (args.empty() ? "(none)" : args[0]);
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_NE((run.out + run.err).find("Usage: gameconfig"), std::string::npos);
     EXPECT_EQ(snapshot(dir), before);
   }
-  // No arguments and no terminal: the usage, not the menu.
+  // No arguments and no terminal: the usage, not the menu; --help prints it.
   EXPECT_NE(gameconfig({}).err.find("Usage: gameconfig"), std::string::npos);
+  EXPECT_EQ(gameconfig({"--help"}).out.find("Usage: gameconfig"), 0u);
 }
 
 TEST_F(GameconfigTest, ShowOnAnEmptyDirectoryShowsDefaultsAndCreatesNothing) {
@@ -298,12 +309,57 @@ TEST_F(GameconfigTest, InitWithValuesStartsFromTheDefaults) {
   EXPECT_EQ(cfg.fightspercall, 40);
 }
 
-TEST_F(GameconfigTest, AnUnreadableGambleFileIsReported) {
-  write_raw(kGambleFile, "ab");  // shorter than the bet
-  Outcome run = gameconfig({"--show"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("THARNVIK.GBL"), std::string::npos);
-  EXPECT_EQ(read_raw(kGambleFile), "ab");
+TEST_F(GameconfigTest, ADamagedFileIsReportedAndNothingIsWritten) {
+  ASSERT_EQ(gameconfig({"--init", "--sysop-name=Jane"}).code, 0);
+  for (const char* file : {kCfgFile, kGambleFile, kSysopFile}) {
+    for (const test_support::Damage& damage : test_support::damages()) {
+      // A missing file stands for the defaults; any text, even none, is a sysop's name.
+      const std::string cause = damage.cause;
+      if (cause == "missing" || (file == kSysopFile && cause != "not a regular file")) continue;
+      SCOPED_TRACE(std::string(file) + " " + damage.what);
+      std::filesystem::remove_all(dir.path());
+      std::filesystem::create_directory(dir.path());
+      std::filesystem::current_path(dir.path());
+      ASSERT_EQ(gameconfig({"--init", "--sysop-name=Jane"}).code, 0);
+      damage.make(file);
+      auto before = test_support::snapshot();
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{"--show"}, {"--games-per-day=4"}, {"--max-bet=7"},
+            {"--sysop-name=Joe"}}) {
+        Outcome run = gameconfig(args);
+        EXPECT_EQ(run.code, 1) << args[0];
+        EXPECT_EQ(run.err.find("gameconfig: " + std::string(file) + ": " + damage.cause), 0u)
+            << run.err;
+        EXPECT_EQ(test_support::snapshot(), before) << args[0];
+      }
+    }
+  }
+}
+
+// Values that make no sense in a tharnvik.cfg damaged elsewhere: shown, and not
+// written back until they are set right.
+TEST_F(GameconfigTest, SenselessValuesOfADamagedFileMustBeSetRightBeforeASave) {
+  cfg_rec cfg = {};
+  cfg.gamesperday = 3;
+  cfg.joustspercall = -20337;
+  set_text(cfg.rankingsname, "../rank");
+  write_raw(kCfgFile, test_support::bytes_of(cfg));
+  auto values = shown(gameconfig({"--show"}).out);
+  EXPECT_EQ(values["jousts-per-call"], "-20337");
+  EXPECT_EQ(values["rankings-name"], "\"../rank\"");
+  auto before = test_support::snapshot();
+  Outcome refused = gameconfig({"--jousts-per-call=3"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err,
+            "gameconfig: tharnvik.cfg: the rankings name \"../rank\" is not a plain file name; "
+            "give it a sensible value too\n");
+  EXPECT_EQ(test_support::snapshot(), before);
+  Outcome mended = gameconfig({"--jousts-per-call=3", "--rankings-name=rank"});
+  EXPECT_EQ(mended.code, 0) << mended.err;
+  cfg_rec after{};
+  ASSERT_TRUE(load_cfg(after));
+  EXPECT_EQ(cfg_faults(after), "");
+  EXPECT_EQ(after.joustspercall, 3);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ bool exists(const char* name) {
 bool create_if_missing(const char* name, std::string_view bytes, std::ostream& out,
                        std::string& error) {
   if (exists(name)) return true;
-  if (!platform::replace_file(name, bytes)) {
-    error = std::string("cannot create ") + name;
+  if (FileStatus s = platform::replace_file(name, bytes); !s) {
+    error = file_problem(name, s);
     return false;
   }
   out << "Created " << name << "\n";
@@ -29,37 +29,85 @@ bool create_if_missing(const char* name, std::string_view bytes, std::ostream& o
 }
 
 bool save_cfg_file(const Settings& settings, std::string& error) {
-  if (save_cfg(settings.cfg)) return true;
-  error = std::string("cannot write ") + kCfgFile;
-  return false;
-}
-
-bool save_gamble_file(const Settings& settings, std::string& error) {
-  if (save_gamble_limit(settings.maxbet)) return true;
-  error = std::string("cannot write ") + kGambleFile;
-  return false;
-}
-
-}  // namespace
-
-bool load_stored(Stored& stored, std::string& error) {
-  stored.settings = default_settings();
-  stored.have_cfg = exists(kCfgFile);
-  stored.have_gamble = exists(kGambleFile);
-  if (stored.have_cfg && !load_cfg(stored.settings.cfg)) {
-    error = std::string("cannot read ") + kCfgFile;
-    return false;
-  }
-  if (stored.have_gamble && !load_gamble_limit(stored.settings.maxbet)) {
-    error = std::string("cannot read ") + kGambleFile + " (it needs at least 4 bytes)";
+  if (FileStatus s = save_cfg(settings.cfg); !s) {
+    error = file_problem(kCfgFile, s);
     return false;
   }
   return true;
 }
 
-bool save_settings(const Settings& settings, bool cfg, bool gamble, std::string& error) {
-  if (cfg && !save_cfg_file(settings, error)) return false;
-  if (gamble && !save_gamble_file(settings, error)) return false;
+bool save_gamble_file(const Settings& settings, std::string& error) {
+  if (FileStatus s = save_gamble_limit(settings.maxbet); !s) {
+    error = file_problem(kGambleFile, s);
+    return false;
+  }
+  return true;
+}
+
+bool save_sysop_file(const Settings& settings, std::string& error) {
+  if (FileStatus s = save_sysop_name(settings.sysopname); !s) {
+    error = file_problem(kSysopFile, s);
+    return false;
+  }
+  return true;
+}
+
+// Loads one file into `settings` with `load`. A missing file leaves them and
+// `have` false. Returns false, with the cause in `error`, when it is damaged.
+template <typename Load>
+bool load_part(const char* name, Load load, bool& have, std::string& error) {
+  FileStatus s = load();
+  have = s.kind != FileStatus::missing;
+  if (s || !have) return true;
+  error = file_problem(name, s) + " (a damaged file: move it away and run gameconfig --init)";
+  return false;
+}
+
+}  // namespace
+
+void Changed::mark(FieldFile file) {
+  switch (file) {
+    case FieldFile::cfg:
+      cfg = true;
+      break;
+    case FieldFile::gamble:
+      gamble = true;
+      break;
+    case FieldFile::sysop:
+      sysop = true;
+      break;
+  }
+}
+
+bool load_stored(Stored& stored, std::string& error) {
+  stored.settings = default_settings();
+  Settings& s = stored.settings;
+  return load_part(kCfgFile, [&s] { return load_cfg(s.cfg); }, stored.have_cfg, error) &&
+         load_part(kGambleFile, [&s] { return load_gamble_limit(s.maxbet); },
+                   stored.have_gamble, error) &&
+         load_part(kSysopFile, [&s] { return load_sysop_name(s.sysopname); },
+                   stored.have_sysop, error);
+}
+
+bool save_settings(const Settings& settings, const Changed& changed, std::string& error) {
+  if (changed.cfg) {
+    if (std::string faults = cfg_faults(settings.cfg); !faults.empty()) {
+      error = std::string(kCfgFile) + ": " + faults + "; give it a sensible value too";
+      return false;
+    }
+  }
+  const char* files[] = {changed.cfg ? kCfgFile : nullptr, changed.gamble ? kGambleFile : nullptr,
+                         changed.sysop ? kSysopFile : nullptr};
+  for (const char* name : files) {
+    if (name == nullptr) continue;
+    if (FileStatus s = platform::check_replaceable(name); !s) {
+      error = file_problem(name, s);
+      return false;
+    }
+  }
+  if (changed.cfg && !save_cfg_file(settings, error)) return false;
+  if (changed.gamble && !save_gamble_file(settings, error)) return false;
+  if (changed.sysop && !save_sysop_file(settings, error)) return false;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The files of the game directory (the working directory) that the configuration
-// utility reads and writes: tharnvik.cfg, THARNVIK.GBL and, for a new installation,
-// the six daily logs.
+// utility reads and writes: tharnvik.cfg, THARNVIK.GBL, sysop.txt and, for a new
+// installation, the six daily logs.
 #pragma once
 
 #include <ostream>
@@ -15,18 +15,30 @@ struct Stored {
   Settings settings;
   bool have_cfg = false;
   bool have_gamble = false;
+  bool have_sysop = false;
 };
 
-// Reads both files. A missing file leaves its part at the defaults (and its
-// have_ flag false); a tharnvik.cfg shorter than its record keeps the defaults of
-// the missing tail. Returns false, with the reason in `error`, when a file exists
-// but cannot be read.
+// Which of the three files a change touches.
+struct Changed {
+  bool cfg = false;
+  bool gamble = false;
+  bool sysop = false;
+
+  void mark(FieldFile file);
+  bool any() const { return cfg || gamble || sysop; }
+};
+
+// Reads the three files. A missing file leaves its part at the defaults (and its
+// have_ flag false). Returns false, with the file and the cause in `error`, when
+// a file exists but cannot be read whole (unreadable, not a regular file, too
+// short): it is damaged, and nothing may be written from a part of it.
 bool load_stored(Stored& stored, std::string& error);
 
-// Replaces tharnvik.cfg (when `cfg`) and THARNVIK.GBL (when `gamble`) whole.
-// Returns false, with the reason in `error`, when a file could not be replaced;
-// a file written before the failure stays written.
-bool save_settings(const Settings& settings, bool cfg, bool gamble, std::string& error);
+// Replaces the changed files whole. Refuses, writing nothing, to write a
+// tharnvik.cfg that still holds values that make no sense (a damaged file's) or
+// when a file cannot be replaced. Returns false, with the reason in `error`; a
+// file written before a failure of a later write stays written.
+bool save_settings(const Settings& settings, const Changed& changed, std::string& error);
 
 // Prepares a new installation: creates tharnvik.cfg and THARNVIK.GBL with the
 // defaults and the six daily logs with the headings the daily maintenance starts

@@ -1,4 +1,5 @@
-// gameconfig: the sysop's configuration utility for tharnvik.cfg and THARNVIK.GBL.
+// gameconfig: the sysop's configuration utility for tharnvik.cfg, THARNVIK.GBL and
+// sysop.txt.
 #include <unistd.h>
 
 #include <iostream>

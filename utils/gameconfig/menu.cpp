@@ -9,14 +9,14 @@ namespace {
 
 struct MenuState {
   Settings settings;
-  bool cfg_changed = false;
-  bool gamble_changed = false;
+  Changed changed;
 };
 
 void print_menu(const MenuState& state, const Stored& stored, std::ostream& out) {
   out << "\nORVEK game configuration\n";
   if (!stored.have_cfg) out << "(tharnvik.cfg is missing: showing the defaults)\n";
   if (!stored.have_gamble) out << "(THARNVIK.GBL is missing: showing the default)\n";
+  if (!stored.have_sysop) out << "(sysop.txt is missing: slot 0 belongs to no caller)\n";
   out << "\n";
   int number = 1;
   for (const Field& field : fields()) {
@@ -47,39 +47,42 @@ bool read_line(std::istream& in, std::string& line) {
 bool edit_field(MenuState& state, const Field& field, std::istream& in, std::ostream& out,
                 std::ostream& err) {
   out << field.label << " [" << show_value(state.settings, field) << "]\n"
-      << (field.kind == FieldKind::text ? "New value (Enter keeps it, \"\" empties it): "
+      << (field.kind == FieldKind::text || field.kind == FieldKind::sysop ? "New value (Enter keeps it, \"\" empties it): "
                                         : "New value (Enter keeps it): ")
       << std::flush;
   std::string line;
   if (!read_line(in, line)) return false;
   if (line.empty()) return true;
-  if (field.kind == FieldKind::text && line == "\"\"") line.clear();
+  if ((field.kind == FieldKind::text || field.kind == FieldKind::sysop) && line == "\"\"") {
+    line.clear();
+  }
   std::string error;
   if (!set_field(state.settings, field, line, error)) {
     err << "gameconfig: " << field.option << ": " << error << "; not changed\n";
     return true;
   }
-  (file_of(field) == FieldFile::cfg ? state.cfg_changed : state.gamble_changed) = true;
+  state.changed.mark(file_of(field));
   return true;
 }
 
 int save(const MenuState& state, std::ostream& out, std::ostream& err) {
-  if (!state.cfg_changed && !state.gamble_changed) {
+  if (!state.changed.any()) {
     out << "Nothing changed.\n";
     return 0;
   }
   std::string error;
-  if (!save_settings(state.settings, state.cfg_changed, state.gamble_changed, error)) {
+  if (!save_settings(state.settings, state.changed, error)) {
     err << "gameconfig: " << error << "\n";
     return 1;
   }
-  if (state.cfg_changed) out << "Saved tharnvik.cfg\n";
-  if (state.gamble_changed) out << "Saved THARNVIK.GBL\n";
+  if (state.changed.cfg) out << "Saved tharnvik.cfg\n";
+  if (state.changed.gamble) out << "Saved THARNVIK.GBL\n";
+  if (state.changed.sysop) out << "Saved sysop.txt\n";
   return 0;
 }
 
 int quit(const MenuState& state, std::ostream& out) {
-  if (state.cfg_changed || state.gamble_changed) out << "Changes discarded.\n";
+  if (state.changed.any()) out << "Changes discarded.\n";
   return 0;
 }
 
@@ -87,7 +90,7 @@ int quit(const MenuState& state, std::ostream& out) {
 
 int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
              std::ostream& err) {
-  MenuState state{stored.settings};
+  MenuState state{stored.settings, {}};
   for (;;) {
     print_menu(state, stored, out);
     std::string line;

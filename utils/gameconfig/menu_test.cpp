@@ -30,6 +30,7 @@ class MenuTest : public ::testing::Test {
   static cfg_rec initial_cfg() {
     cfg_rec cfg{};
     cfg.gamesperday = 3;
+    set_text(cfg.rankingsname, "rankings");
     set_text(cfg.votequestion, "Old question?");
     return cfg;
   }
@@ -88,7 +89,7 @@ TEST_F(MenuTest, RefusedValuesAreNotTakenAndEnterKeepsTheValue) {
   ASSERT_TRUE(menu.type("\n"));
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("42\n"));
-  ASSERT_NE(menu.read_until("Choose a number from 1 to 15, S or Q."), "") << menu.transcript();
+  ASSERT_NE(menu.read_until("Choose a number from 1 to 16, S or Q."), "") << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("s\n"));
   ASSERT_NE(menu.read_until("Nothing changed."), "") << menu.transcript();

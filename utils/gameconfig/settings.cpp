@@ -21,15 +21,15 @@ constexpr Field kFields[] = {
      sizeof(cfg_rec::bulletinpath)},
     {"rankings-name", "base name of the rankings bulletins (.asc and .ans)",
      "Rankings name", FieldKind::text, offsetof(cfg_rec, rankingsname),
-     sizeof(cfg_rec::rankingsname)},
+     sizeof(cfg_rec::rankingsname), FieldCheck::file_name},
     {"slot-level", "below this level the Slot Room shows the Black Ninja", "Slot level",
      FieldKind::number, offsetof(cfg_rec, slotlevel), 2},
     {"games-per-day", "calls a caller may make per day", "Games per day",
-     FieldKind::number, offsetof(cfg_rec, gamesperday), 2},
+     FieldKind::number, offsetof(cfg_rec, gamesperday), 2, FieldCheck::not_negative},
     {"jousts-per-call", "jousts per call", "Jousts per call", FieldKind::number,
-     offsetof(cfg_rec, joustspercall), 2},
+     offsetof(cfg_rec, joustspercall), 2, FieldCheck::not_negative},
     {"fights-per-call", "castle fights per call", "Fights per call", FieldKind::number,
-     offsetof(cfg_rec, fightspercall), 2},
+     offsetof(cfg_rec, fightspercall), 2, FieldCheck::not_negative},
     {"casino-level", "lowest level for Roulette, the slot casino and lottery room",
      "Casino level", FieldKind::number, offsetof(cfg_rec, casinolevel), 2},
     {"vote-question", "the question of the V command", "Vote question", FieldKind::text,
@@ -46,6 +46,8 @@ constexpr Field kFields[] = {
      offsetof(cfg_rec, votechoices) + 4 * kAnswerWidth, kAnswerWidth},
     {"max-bet", "largest roulette bet in THARNVIK.GBL; 0 or less: none",
      "Maximum roulette bet (0 = none)", FieldKind::bet, 0, 4},
+    {"sysop-name", "your own BBS user name: its calls play slot 0 (sysop.txt)",
+     "Sysop's BBS user name", FieldKind::sysop, 0, kUsernameLength + 1},
 };
 
 unsigned char* bytes_of(Settings& settings, const Field& field) {
@@ -113,6 +115,14 @@ bool parse_bet(std::string_view text, float& out, std::string& error) {
   return true;
 }
 
+bool check_sysop_name(std::string_view text, std::string& error) {
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
+    error = "a BBS user name never starts or ends with a blank";
+    return false;
+  }
+  return true;
+}
+
 bool check_text(std::string_view text, const Field& field, std::string& error) {
   if (text.size() > field.width - 1) {
     error = "the text has " + std::to_string(text.size()) + " characters; at most " +
@@ -129,6 +139,11 @@ bool check_text(std::string_view text, const Field& field, std::string& error) {
 }
 
 }  // namespace
+
+bool Settings::operator==(const Settings& other) const {
+  return std::memcmp(&cfg, &other.cfg, sizeof cfg) == 0 && maxbet == other.maxbet &&
+         sysopname == other.sysopname;
+}
 
 Settings default_settings() {
   Settings s{};
@@ -153,7 +168,16 @@ Settings default_settings() {
 std::span<const Field> fields() { return kFields; }
 
 FieldFile file_of(const Field& field) {
-  return field.kind == FieldKind::bet ? FieldFile::gamble : FieldFile::cfg;
+  switch (field.kind) {
+    case FieldKind::bet:
+      return FieldFile::gamble;
+    case FieldKind::sysop:
+      return FieldFile::sysop;
+    case FieldKind::number:
+    case FieldKind::text:
+      break;
+  }
+  return FieldFile::cfg;
 }
 
 const Field* find_field(std::string_view option) {
@@ -176,6 +200,8 @@ std::string show_value(const Settings& settings, const Field& field) {
       if (settings.maxbet <= 0) shown += " (no maximum)";
       return shown;
     }
+    case FieldKind::sysop:
+      return "\"" + settings.sysopname + "\"";
   }
   return {};
 }
@@ -186,11 +212,21 @@ bool set_field(Settings& settings, const Field& field, std::string_view text,
     case FieldKind::number: {
       int16_t value;
       if (!parse_number(text, value, error)) return false;
+      if (field.check == FieldCheck::not_negative && value < 0) {
+        error = std::to_string(value) + " is negative; a count is 0 or more";
+        return false;
+      }
       std::memcpy(bytes_of(settings, field), &value, sizeof value);
       return true;
     }
     case FieldKind::text: {
       if (!check_text(text, field, error)) return false;
+      if (field.check == FieldCheck::file_name && !plain_file_name(text)) {
+        error = "\"" + std::string(text) +
+                "\" is not a plain file name (no directory, not empty; put directories in "
+                "bulletin-path)";
+        return false;
+      }
       unsigned char* start = bytes_of(settings, field);
       std::memset(start, 0, field.width);
       std::memcpy(start, text.data(), text.size());
@@ -198,6 +234,10 @@ bool set_field(Settings& settings, const Field& field, std::string_view text,
     }
     case FieldKind::bet:
       return parse_bet(text, settings.maxbet, error);
+    case FieldKind::sysop:
+      if (!check_text(text, field, error) || !check_sysop_name(text, error)) return false;
+      settings.sysopname = std::string(text);
+      return true;
   }
   return false;
 }

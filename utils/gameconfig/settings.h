@@ -1,6 +1,7 @@
-// The sysop's settings: every meaningful field of tharnvik.cfg plus the maximum
-// roulette bet of THARNVIK.GBL, described by one table that the command line, the
-// interactive menu and --show all work from.
+// The sysop's settings: every meaningful field of tharnvik.cfg, the maximum
+// roulette bet of THARNVIK.GBL and the sysop's own BBS name of sysop.txt,
+// described by one table that the command line, the interactive menu and --show
+// all work from.
 #pragma once
 
 #include <cstddef>
@@ -12,18 +13,28 @@
 
 namespace gameconfig {
 
-// What the two files hold.
+// What the three files hold.
 struct Settings {
   cfg_rec cfg;
-  float maxbet;  // <= 0: no maximum
+  float maxbet;           // <= 0: no maximum
+  std::string sysopname;  // the BBS user who owns slot 0; empty: nobody
+
+  bool operator==(const Settings& other) const;
 };
 
 // The settings of a new installation.
 Settings default_settings();
 
-enum class FieldKind { number, text, bet };
+enum class FieldKind { number, text, bet, sysop };
 
-enum class FieldFile { cfg, gamble };
+enum class FieldFile { cfg, gamble, sysop };
+
+// What a value must be beyond fitting its field.
+enum class FieldCheck {
+  none,
+  not_negative,  // a count: 0 or more
+  file_name,     // a plain file name (no directory, not empty)
+};
 
 // One setting. Numbers and texts live in cfg_rec at `offset`; a text field is
 // `width` bytes (so it holds at most width - 1 characters).
@@ -34,6 +45,7 @@ struct Field {
   FieldKind kind;
   size_t offset;
   size_t width;
+  FieldCheck check = FieldCheck::none;
 };
 
 // Every setting, in the order of the menu and of --show.
@@ -52,8 +64,10 @@ std::string show_value(const Settings& settings, const Field& field);
 // Sets the field from `text`. Returns false, leaving `settings` unchanged and
 // putting the reason in `error`, when the value does not fit the field: a text
 // longer than width - 1 or holding a control character; a number that is not a
-// whole decimal number from -32768 to 32767; a bet that is not a finite decimal
-// number within the range of a 4-byte float.
+// whole decimal number from -32768 to 32767, or a negative count; a rankings
+// name that is no plain file name; a bet that is not a finite decimal number
+// within the range of a 4-byte float; a sysop's name longer than a BBS user name
+// field holds (39) or with blanks at either end.
 bool set_field(Settings& settings, const Field& field, std::string_view text,
                std::string& error);
 

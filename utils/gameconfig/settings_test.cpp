@@ -32,6 +32,7 @@ TEST(SettingsTest, FieldsWriteTheirOwnMembers) {
   ASSERT_TRUE(set_field(s, field("vote-answer-3"), "three", error));
   ASSERT_TRUE(set_field(s, field("vote-answer-5"), "five", error));
   ASSERT_TRUE(set_field(s, field("max-bet"), "2500.5", error));
+  ASSERT_TRUE(set_field(s, field("sysop-name"), "Jane Doe", error));
 
   EXPECT_EQ(s.cfg.adventurevalue, -7);
   EXPECT_STREQ(s.cfg.bulletinpath, "bull/");
@@ -48,6 +49,7 @@ TEST(SettingsTest, FieldsWriteTheirOwnMembers) {
   EXPECT_STREQ(s.cfg.votechoices[2], "three");
   EXPECT_STREQ(s.cfg.votechoices[4], "five");
   EXPECT_FLOAT_EQ(s.maxbet, 2500.5f);
+  EXPECT_EQ(s.sysopname, "Jane Doe");
 }
 
 TEST(SettingsTest, ShorterTextClearsTheRestOfItsField) {
@@ -84,7 +86,7 @@ TEST_P(FitTest, AcceptsOrRefuses) {
     EXPECT_EQ(show_value(s, field(c.option)), c.shown);
   } else {
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0) << "a refusal changes nothing";
+    EXPECT_TRUE(s == before) << "a refusal changes nothing";
   }
 }
 
@@ -92,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
     Edges, FitTest,
     ::testing::Values(
         Case{"games-per-day", "32767", true, "32767"},
-        Case{"games-per-day", "-32768", true, "-32768"},
+        Case{"games-per-day", "0", true, "0"}, Case{"games-per-day", "-1", false, ""},
+        Case{"games-per-day", "-32768", false, ""}, Case{"jousts-per-call", "-20337", false, ""},
+        Case{"jousts-per-call", "0", true, "0"}, Case{"fights-per-call", "-1", false, ""},
+        Case{"slot-level", "-1", true, "-1"}, Case{"adventure-value", "-32768", true, "-32768"},
         Case{"games-per-day", " 7 ", true, "7"}, Case{"games-per-day", "+7", true, "7"},
         Case{"games-per-day", "32768", false, ""},
         Case{"games-per-day", "-32769", false, ""},
@@ -102,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"games-per-day", "0x10", false, ""}, Case{"games-per-day", "+-3", false, ""},
         Case{"rankings-name", std::string(12, 'r'), true, "\"rrrrrrrrrrrr\""},
         Case{"rankings-name", std::string(13, 'r'), false, ""},
+        Case{"rankings-name", "", false, ""}, Case{"rankings-name", "..", false, ""},
+        Case{"rankings-name", "../etc/x", false, ""}, Case{"rankings-name", "bull/rank", false, ""},
+        Case{"rankings-name", "BULL\\RANK", false, ""},
+        Case{"sysop-name", "Jane Doe", true, "\"Jane Doe\""}, Case{"sysop-name", "", true, "\"\""},
+        Case{"sysop-name", std::string(39, 's'), true, "\"sssssssssssssssssssssssssssssssssssssss\""},
+        Case{"sysop-name", std::string(40, 's'), false, ""},
+        Case{"sysop-name", " Jane", false, ""}, Case{"sysop-name", "Jane ", false, ""},
+        Case{"sysop-name", "Ja\tne", false, ""},
         Case{"bulletin-path", "", true, "\"\""},
         Case{"bulletin-path", std::string(19, 'b'), false, ""},
         Case{"vote-question", std::string(66, 'q'), false, ""},
