@@ -1,12 +1,16 @@
 # The two commands of the README:
 #   make play   builds ORVEK and starts a local game in ./play
 #   make test   builds everything and runs every test
+# and, for CI:
+#   make test-sanitize   builds the programs and test suites with AddressSanitizer
+#                        and UBSan in build-sanitize and runs every test there
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 PROGRAMS = ORVEK newgame monsters gameconfig dailymaint reupdate
 
-.PHONY: all build configure programs test play clean
+.PHONY: all build configure programs test test-sanitize play clean
 
 all: build
 
@@ -22,8 +26,16 @@ programs: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# -O1 and line tables only keep this build quick; a fault names file and line.
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=None -DORVEK_SANITIZE=ON \
+	  "-DCMAKE_CXX_FLAGS=-O1 -g1" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
 play: programs
 	./scripts/play.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -3,9 +3,10 @@
 #   scripts/prepare-game.sh <builddir> <gamedir>
 # The first time (no charac.inf yet) it makes a new game with the login name as
 # the sysop's name and installs the monsters; every time it adds what is missing
-# (the configuration, the gamble file, the daily logs, the menu screens and the
-# documentation, all left alone when present) and writes DORINFO1.DEF, a local
-# drop file for the person at the keyboard. An existing world is never touched.
+# (the configuration, the gamble file, the daily logs, the menu screens, the
+# documentation and, in sysop.txt, the login name as the sysop's BBS name, all
+# left alone when present) and writes DORINFO1.DEF, a local drop file for the
+# person at the keyboard. An existing world is never touched.
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -44,6 +45,9 @@ if ! has_file monster.inf; then
   "$build/utils/monsters" >/dev/null
 fi
 "$build/utils/gameconfig" --init >/dev/null
+if ! has_file sysop.txt; then
+  "$build/utils/gameconfig" --sysop-name="$login" >/dev/null
+fi
 for asset in orvekm.ans orvekm.asc tharnvik.doc; do
   if ! has_file "$asset"; then
     cp "$source_dir/assets/$asset" "$asset"

@@ -88,6 +88,7 @@ TEST_F(PlayTest, PreparesACompleteGameDirectory) {
   EXPECT_EQ(characters[0].inuse, 89);
 
   const std::string login = login_name();
+  EXPECT_EQ(read_raw(kSysopFile), login + "\r\n") << "the player is the sysop";
   EXPECT_EQ(read_raw("DORINFO1.DEF"), "ORVEK local game\r\n" + login +
                                           "\r\n\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\n" +
                                           login + "\r\n\r\nLocal\r\n1\r\n100\r\n60\r\n");
@@ -102,9 +103,10 @@ TEST_F(PlayTest, PreparingAgainContinuesTheSameWorld) {
   ASSERT_TRUE(save_characters(characters));
   write_raw("orvekm.asc", "the sysop's own menu\r\n");
   write_raw("userlog.asc", "today's visitors\r\n");
+  write_raw(kSysopFile, "Someone Else\r\n");
   std::filesystem::remove("mystical.ans");
   auto kept = {kCharacterFile, kBankFile,   kConfigFile,  kVoteFile,    kMonsterFile,
-               kCfgFile,       kGambleFile, "orvekm.asc", "userlog.asc"};
+               kCfgFile,       kGambleFile, "orvekm.asc", "userlog.asc", kSysopFile};
   std::vector<std::string> before;
   for (const char* name : kept) before.push_back(read_raw(name));
 
