@@ -75,6 +75,15 @@ std::string speed_text(const std::string& text) {
   return speed.substr(0, speed.find(' '));
 }
 
+// Ends the start-up for a drop file that is there but cannot be read: it is
+// opened without blocking and only a regular file is read, so a FIFO or a
+// device in its place is reported at once instead of hanging the door.
+[[noreturn]] void report_drop_file(const platform::FileStatus& status) {
+  local_write(format("Sysop --> %s: %s\n\r", session.PATH.c_str(),
+                     platform::describe(status).c_str()));
+  end_call(1);
+}
+
 // Opens the sysop's console for this session: the terminal itself for a local
 // session, the device named by ORVEK_CONSOLE for a remote one, else none.
 void attach_console() {
@@ -109,10 +118,13 @@ void openall() {
 
 void ReadPCBoard_Sys() {
   std::string bytes;
-  if (!platform::read_file_range(session.PATH, 0, dropfile.pcb2.size(), bytes)) {
+  platform::FileStatus status =
+      platform::read_file_range(session.PATH, 0, dropfile.pcb2.size(), bytes);
+  if (status.kind == platform::FileStatus::missing) {
     local_write("Sysop --> PCBoard.SYS file missing!!\n\n");
     end_call(1);
   }
+  if (!status) report_drop_file(status);
   dropfile.pcb2.fill(0);
   std::memcpy(dropfile.pcb2.data(), bytes.data(), bytes.size());
 }
@@ -137,10 +149,12 @@ void ConvertPCBoard_Sys() {
 
 void ReadQBBSFile() {
   std::string bytes;
-  if (!platform::read_file_range(session.PATH, 0, kDorinfoLimit, bytes)) {
+  platform::FileStatus status = platform::read_file_range(session.PATH, 0, kDorinfoLimit, bytes);
+  if (status.kind == platform::FileStatus::missing) {
     local_write(format("Sysop....Your PATH (%s) was not Found!\n\r", session.PATH.c_str()));
     end_call(0);
   }
+  if (!status) report_drop_file(status);
   split_lines(platform::from_dos_text(bytes));
   session.username = trimmed(trimmed(trimmed(line(7)) + " " + trimmed(line(8))).substr(0, kUsernameWidth));
   session.timeleft = static_cast<int16_t>(std::strtol(line(12).c_str(), nullptr, 10));

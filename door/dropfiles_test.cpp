@@ -1,13 +1,18 @@
 #include "door/dropfiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "door/devices.h"
 #include "door/session.h"
 #include "tests/support/call_harness.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -175,6 +180,48 @@ TEST(DropFiles, DamagedDorinfoNeverCrashes) {
         << "no minutes left: refused";
     EXPECT_TRUE(CallHarness::screen_shows("Sorry, you have no more time left!!"));
   }
+}
+
+// Something in place of the drop file that is no regular file is reported at
+// once: opening a FIFO for reading the ordinary way would wait for ever for a
+// writer, before the door watches the caller's line.
+TEST(DropFiles, ADropFileThatIsNoRegularFileIsReportedAtOnce) {
+  alarm(60);  // a door that blocks fails the test instead of hanging it
+  for (const char* bbstype : {"PCB", "QBBS"}) {
+    for (const char* what : {"a FIFO", "a directory", "a device"}) {
+      CallHarness call;
+      const std::string path = call.dir() + "/DROP.SYS";
+      if (std::string(what) == "a FIFO") {
+        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+      } else if (std::string(what) == "a directory") {
+        std::filesystem::create_directory(path);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", path);
+      }
+      EXPECT_EQ(read_drop_file(call, bbstype, path), 1) << bbstype << " " << what;
+      EXPECT_TRUE(CallHarness::screen_shows("Sysop --> " + path + ": not a regular file"))
+          << bbstype << " " << what;
+    }
+  }
+  alarm(0);
+}
+
+TEST(DropFiles, AnUnreadableDropFileIsReportedWithTheCause) {
+  std::string why;
+  std::optional<int> result = test_support::run_unprivileged(
+      [] {
+        CallHarness call;
+        call.write_file("PCBOARD.SYS", std::string(128, ' '));
+        const std::string path = call.dir() + "/PCBOARD.SYS";
+        chmod(path.c_str(), 0);
+        int code = read_drop_file(call, "PCB", path);
+        bool shown =
+            CallHarness::screen_shows("Sysop --> " + path + ": cannot be read (Permission denied)");
+        return code == 1 && shown ? 0 : 1;
+      },
+      why);
+  if (!result) GTEST_SKIP() << "permissions cannot be tried: " << why;
+  EXPECT_EQ(*result, 0);
 }
 
 TEST(OpenCommPort, SerialDeviceMappedByEnvironment) {
