@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/gamefiles.h"
 #include "tests/support/door_process.h"
@@ -456,6 +458,163 @@ TEST(DoorEndToEnd, TempleExchangeVoteAndCasinoInOneCall) {
     EXPECT_EQ(figure_after(results, std::string(answers[k]) + " --> "), counts[k]) << results;
   }
   EXPECT_EQ(figure_after(results, "Totals                                      --> "), 8);
+}
+
+// A DORINFO1.DEF whose caller is named `first` `last`.
+std::string dorinfo_for(const std::string& first, const std::string& last) {
+  return "Test BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n" + first + "\r\n" +
+         last + "\r\nTown\r\n1\r\n50\r\n45\r\n";
+}
+
+// Creates a character named `name` for a new caller, declines the lottery and
+// quits from the town.
+void create_character_and_quit(DoorProcess& door, const std::string& name) {
+  ASSERT_NE(door.read_until("Character's Name --> "), "") << door.transcript();
+  door.type(name + "\r");
+  ASSERT_NE(door.read_until("Is this Correct [Y/N]: "), "");
+  door.type("Y\r");
+  ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+  door.type("n\r");
+  ASSERT_NE(door.read_until("--> "), "");
+  door.type("*\r");
+  EXPECT_EQ(door.wait(), 0);
+}
+
+// Every free slot and the sysop's slot 0 carry the owner "Tharnviks": a BBS user
+// of that name is a new caller like any other.
+TEST(DoorEndToEnd, ACallerNamedTharnviksGetsANewCharacterNotTheSysops) {
+  Game game;
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo_for("Tharnviks", ""));
+  character_rec before[kSlots];
+  game.characters(before);
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  create_character_and_quit(door, "Newcomer");
+  character_rec after[kSlots];
+  game.characters(after);
+  EXPECT_EQ(std::memcmp(&after[0], &before[0], sizeof after[0]), 0) << "the sysop's slot";
+  EXPECT_EQ(text_of(after[1].name), "Newcomer");
+  EXPECT_EQ(text_of(after[1].username), "Tharnviks");
+  EXPECT_EQ(after[1].inuse, 1);
+}
+
+// Slot 0 is found by the sysop's own BBS name, as sysop.txt gives it, and by no
+// other name.
+TEST(DoorEndToEnd, TheSysopsOwnBbsNamePlaysTheSysopsCharacter) {
+  Game game;
+  write_whole_file(game.dir + "/sysop.txt", "Jane Doe\r\n");
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo_for("Jane", "Doe"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  std::string login = door.read_until("(Y/[N]) : ");
+  ASSERT_NE(login, "") << door.transcript();
+  EXPECT_EQ(login.find("Character's Name"), std::string::npos) << "no new character";
+  door.type("n\r");
+  ASSERT_NE(door.read_until("--> "), "");
+  door.type("*\r");
+  EXPECT_EQ(door.wait(), 0);
+  character_rec table[kSlots];
+  game.characters(table);
+  EXPECT_EQ(table[0].timestoday, 1);
+  EXPECT_EQ(table[1].inuse, 0);
+  config_rec config{};
+  std::string bytes = read_whole_file(game.dir + "/config.inf");
+  std::memcpy(&config, bytes.data(), sizeof config);
+  EXPECT_EQ(text_of(config.lastcharacter), "Lord Sysop");
+}
+
+// A free slot carries the gremlin mark of a new game; the caller who takes it has
+// never dropped the line, and the night must not rob them.
+TEST(DoorEndToEnd, ANewCallerNeverInheritsAGremlinMark) {
+  Game game;
+  character_rec table[kSlots];
+  game.characters(table);
+  ASSERT_EQ(table[1].gremlinmark, 1) << "as newgame leaves a free slot";
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kSocket);
+  create_character_and_quit(door, "Newcomer");
+  game.characters(table);
+  EXPECT_EQ(text_of(table[1].name), "Newcomer");
+  EXPECT_EQ(table[1].gremlinmark, 0);
+  EXPECT_EQ(double{table[1].gold}, 300.0);
+}
+
+// Types Ctrl-C and Ctrl-\ at the door over and over until it has ended, as a
+// caller hammering the keys while the door saves. Returns its exit code.
+int flood_with_interrupts(DoorProcess& door) {
+  for (int i = 0; i < 2000; ++i) {
+    door.type("\x03\x1c\x03\x1c");
+    int code = door.wait(2);
+    if (code != -1) return code;
+  }
+  return door.wait();
+}
+
+// No file but the game's own: no temporary file of a save is left.
+std::vector<std::string> leftovers(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+// On a pty the door gives the terminal back, where Ctrl-C and Ctrl-\ become
+// signals; it does so only after its last save, and no keyboard signal ends it.
+TEST(DoorEndToEnd, CtrlCFloodingTheEndOfACallNeverBreaksTheSave) {
+  for (int round = 0; round < 3; ++round) {
+    Game game;
+    game.add_caller(5, "JOHN SMITH", true);
+    write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+    DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kPty);
+    ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+    door.type("n\r");
+    ASSERT_NE(door.read_until("--> "), "");
+    door.type("*\r");
+    EXPECT_EQ(flood_with_interrupts(door), 0) << "round " << round;
+    character_rec table[kSlots];
+    game.characters(table);
+    EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
+    EXPECT_EQ(leftovers(game.dir), std::vector<std::string>{});
+  }
+}
+
+TEST(DoorEndToEnd, CtrlCFloodingAfterAltXNeverBreaksTheSave) {
+  Game game;
+  game.add_caller(5, "JOHN SMITH", true);
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kPty,
+                   {"ORVEK_CONSOLE=" + std::string(ptsname(master)), "TERM=xterm"});
+  ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+  door.type("n\r");
+  ASSERT_NE(door.read_until("--> "), "");
+  ASSERT_EQ(write(master, "\x1bx", 2), 2);  // the sysop's Alt-X
+  EXPECT_EQ(flood_with_interrupts(door), 0);
+  character_rec table[kSlots];
+  game.characters(table);
+  EXPECT_EQ(table[5].timestoday, 1) << "the call was saved";
+  EXPECT_EQ(leftovers(game.dir), std::vector<std::string>{});
+  close(master);
+  close(slave);
+}
+
+// The exits of start-up (the games limit) save too.
+TEST(DoorEndToEnd, CtrlCFloodingAtTheGamesLimitNeverBreaksTheSave) {
+  Game game;
+  game.add_caller(2, "JOHN SMITH", true);
+  character_rec table[kSlots];
+  game.characters(table);
+  table[2].timestoday = 5;
+  game.save(table);
+  write_whole_file(game.dir + "/DORINFO1.DEF", dorinfo("1"));
+  DoorProcess door(kDoor, {"QBBS", game.dir + "/DORINFO1.DEF", "NO"}, game.dir, Link::kPty);
+  ASSERT_NE(door.read_until("Sorry, you have used up all of your games today"), "");
+  EXPECT_EQ(flood_with_interrupts(door), 0);
+  game.characters(table);
+  EXPECT_EQ(table[2].timestoday, 3) << "the lowered count was saved";
+  EXPECT_EQ(leftovers(game.dir), std::vector<std::string>{});
 }
 
 }  // namespace

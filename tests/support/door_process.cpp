@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "data/gamefiles.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string shown_text(std::string_view raw) { return shown_text(raw, nullptr); 
 
 DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, Link link, const std::vector<std::string>& env,
-                         Errors errors)
+                         Errors errors, User user)
     : link_(link) {
   int theirs = -1;
   if (link != Link::kPty) {
@@ -94,6 +95,7 @@ DoorProcess::DoorProcess(const std::string& program, const std::vector<std::stri
     if (theirs > 2) close(theirs);
     if (err > 2) close(err);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (user == User::kUnprivileged && !test_support::drop_privileges()) _exit(kNotUnprivileged);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

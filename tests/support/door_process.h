@@ -19,13 +19,18 @@ class DoorProcess {
   // Where the program's standard error goes: a file that errors() reads, or the
   // link, where it arrives mixed with standard output as on a terminal.
   enum class Errors { kFile, kLink };
+  // Who runs the program: the tests' own user, or the user nobody when the tests
+  // run as root (so that file permissions hold). A program that could not be
+  // started as nobody exits with kNotUnprivileged.
+  enum class User { kSame, kUnprivileged };
+  static constexpr int kNotUnprivileged = 125;
 
   // Starts `program` with `args` in `dir`. The pty starts cooked (echo, canonical
   // input), as a BBS leaves it. `env` entries ("NAME=value") are added to the
   // environment the program inherits.
   DoorProcess(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, Link link, const std::vector<std::string>& env = {},
-              Errors errors = Errors::kFile);
+              Errors errors = Errors::kFile, User user = User::kSame);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;
