@@ -138,9 +138,9 @@ int create_temporary(const std::string& target, std::string& tmp) {
   return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-// Opens `path` for reading without blocking (a FIFO with no writer would block
-// forever) and makes sure it is a regular file. Returns the descriptor, or -1
-// with the reason in `status`.
+// Opens `path` with `flags` without blocking (opening a FIFO the ordinary way
+// waits for ever for the other end) and makes sure it is a regular file.
+// Returns the descriptor, or -1 with the reason in `status`.
 int open_regular(const std::string& path, int flags, FileStatus& status) {
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
