@@ -17,7 +17,7 @@ namespace {
 // the bank (on disk too).
 void start(CallHarness& call, double gold, double balance, bool colour = false) {
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(colour);
   set_text(player().name, "Ann");
   player().gold = gold;

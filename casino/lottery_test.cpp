@@ -37,7 +37,7 @@ TEST(Lottery, CompareCountsExactAndLooseMatches) {
   for (const Case& c : cases) {
     CallHarness call;
     call.new_game();
-    call.login("Tharnviks");
+    call.login(CallHarness::kSysop);
     call.remote(false);
     seed_random(1234);
     std::string winning = next_winning_number();
@@ -62,7 +62,7 @@ TEST(Lottery, CompareCountsExactAndLooseMatches) {
 TEST(Lottery, AllOnesAgainstOneOfThem) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   // Find a seed whose winning number holds exactly one 1, in first place.
   uint16_t seed = 0;
@@ -89,7 +89,7 @@ TEST(Lottery, AllOnesAgainstOneOfThem) {
 TEST(Lottery, LooseOnlyWin) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   seed_random(99);
   std::string winning = next_winning_number();
@@ -119,7 +119,7 @@ TEST(Lottery, LooseOnlyWin) {
 TEST(Lottery, FreeTicketAsksUntilTenCharacters) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   call.caller->type("123\r");
   call.caller->type("abcdefghij\r");
@@ -139,7 +139,7 @@ TEST(Lottery, FreeTicketAsksUntilTenCharacters) {
 TEST(Lottery, RoomChargesEveryAttempt) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().gold = 3000;
   call.answer("y\r123456789\rabcdefghij\r\r");
@@ -169,7 +169,7 @@ TEST(Lottery, RoomStopsWhenTheNextAttemptCannotBePaid) {
 TEST(Lottery, RoomRefusesThePoor) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().gold = 1499;
   gamblelottery();
@@ -179,7 +179,7 @@ TEST(Lottery, RoomRefusesThePoor) {
 TEST(Lottery, SameSecondSameNumber) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   for (int i = 0; i < 2; ++i) {
     call.caller->type("abcdefghij\r");

@@ -37,5 +37,5 @@ std::string centred(const std::string& text) {
 }
 
 bool append_daily_log(const char* name, const std::string& text) {
-  return platform::append_file(name, platform::to_dos_text(text));
+  return static_cast<bool>(platform::append_file(name, platform::to_dos_text(text)));
 }

@@ -1,5 +1,7 @@
 #include "door/exits.h"
 
+#include <unistd.h>
+
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "door/devices.h"
@@ -26,6 +28,21 @@ void release_devices() {
 }
 
 void end_call(int code) { end_as(code, Ending::aborted); }
+
+void closed_for_repair(const std::string& problem) {
+  const std::string notice = "Sysop --> " + problem + "\n\r";
+  local_write(notice);
+  if (!devices.echo_to_stderr) {
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, notice.data(), notice.size());
+  }
+  const char* caller = "\n\rSorry, the game is closed for repair.  Please call again later!\n\r";
+  if (devices.line || session.local == 1) {
+    pwhite(caller);
+  } else {
+    print_stdout(caller);  // the line is not open yet: a door's caller is on standard output
+  }
+  end_as(1, Ending::aborted);
+}
 
 void exitit() {
   session.exiting = true;

@@ -4,6 +4,8 @@
 // and tests can run a whole call in memory and see how it ended.
 #pragma once
 
+#include <string>
+
 // How a call ended; decides what the finish does before the process ends.
 enum class Ending {
   aborted,       // before the game was under way: nothing is saved
@@ -37,6 +39,12 @@ struct CallEnded {
 
 // Ends the call with `code` without saving anything (failures during start-up).
 [[noreturn]] void end_call(int code);
+
+// Ends the call with exit code 1 without saving anything, because a file of the
+// game cannot be used: `problem` names the file and the cause ("charac.inf:
+// damaged: 381 of 7640 bytes"). The caller is told that the game is closed for
+// repair; the sysop sees the problem on the local screen and standard error.
+[[noreturn]] void closed_for_repair(const std::string& problem);
 
 // Releases the caller's line, flushing what the door printed.
 void close_port();

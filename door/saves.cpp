@@ -12,7 +12,12 @@ void writeinfo() {
 }
 
 void loadbankinfo() {
-  if (!load_bank(world.bankmoney)) pwhite("Notify Sysop --> Bank File Is Missing\n\r");
+  FileStatus status = load_bank(world.bankmoney);
+  if (status.kind == FileStatus::missing) {
+    pwhite("Notify Sysop --> Bank File Is Missing\n\r");
+  } else if (!status) {
+    closed_for_repair(file_problem(kBankFile, status));
+  }
 }
 
 void writebankinfo() {

@@ -5,7 +5,9 @@
 // Writes the character table to charac.inf, once it has been loaded.
 void writeinfo();
 
-// Reads bank.inf into the bank balances; tells the caller when it is missing.
+// Reads bank.inf into the bank balances; tells the caller when it is missing and
+// goes on. A bank.inf that is there but cannot be read whole closes the game for
+// repair: the balances are never written over from a table that was not read.
 void loadbankinfo();
 
 // Writes the bank balances to bank.inf.

@@ -61,7 +61,7 @@ TEST(StatusBar, GameTextNeverScrollsIntoTheBar) {
 TEST(SysopChat, EnteredAndLeftFromAPrompt) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   call.keyboard.press({platform::kKeyF10});
   call.caller->type("");
@@ -80,7 +80,7 @@ TEST(SysopChat, EnteredAndLeftFromAPrompt) {
 TEST(SysopChat, F10EndsItAndAltXEndsTheCall) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   call.keyboard.press({platform::kKeyF10});
   call.caller->type("");
@@ -101,7 +101,7 @@ TEST(SysopChat, F10EndsItAndAltXEndsTheCall) {
 TEST(SysopShell, RunsTheShellAndRestoresTheScreen) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   std::string ran;
   devices.run_shell = [&](const std::string& command, int) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-// The last steps of a call that ended `how`.
+// The last steps of a call that ended `how`. The caller's terminal is given back
+// (close_port) only after the last save: on a pty the keys Ctrl-C and Ctrl-\ are
+// signals again from then on (which the door ignores, platform/signals.h).
 void finish(Ending how) {
   session.exiting = true;
   switch (how) {
@@ -23,14 +25,14 @@ void finish(Ending how) {
       [[fallthrough]];
     case Ending::to_bbs:
       local_write("\n\rReturning to BBS....");
-      close_port();
       writeinfo();
+      close_port();
       break;
     case Ending::adventure:
       writeinfo();
       local_write("\n\rLoading Adventure....");
-      close_port();
       writeinfo();
+      close_port();
       break;
   }
   release_devices();

@@ -17,7 +17,7 @@ namespace {
 TEST(Adventure, HandOffWritesTheRecordAndEnds) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(true);
   session.com0 = true;
   world.cfg.adventurevalue = 77;
@@ -40,7 +40,7 @@ TEST(Adventure, HandOffWritesTheRecordAndEnds) {
 TEST(Adventure, UnwritableRecordStillEndsTheCall) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   std::filesystem::create_directory(call.dir() + "/adventur.inf");
   EXPECT_EQ(call.run([] { enableadventure(); }), 0);
@@ -50,7 +50,7 @@ TEST(Adventure, UnwritableRecordStillEndsTheCall) {
 TEST(Exits, QuitSavesAndReturns) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().experience = 55;
   call.caller->type("*\r");
@@ -64,7 +64,7 @@ TEST(Exits, QuitSavesAndReturns) {
 TEST(Exits, UnwritableCharacterFileStillEndsWithCodeZero) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   std::filesystem::remove(call.dir() + "/charac.inf");
   std::filesystem::create_directory(call.dir() + "/charac.inf");
@@ -85,7 +85,7 @@ TEST(Reroll, OnlyUpperCaseYesResets) {
   for (const Case& c : cases) {
     CallHarness call;
     call.new_game();
-    call.login("Tharnviks");
+    call.login(CallHarness::kSysop);
     call.remote(false);
     player().strength = 99;
     player().timesplayed = 7;

@@ -1,6 +1,7 @@
 #include "game/login.h"
 
 #include "data/gamefiles.h"
+#include "data/owners.h"
 #include "data/world.h"
 #include "door/devices.h"
 #include "door/exits.h"
@@ -13,11 +14,25 @@
 
 namespace {
 
-// Reads tharnvik.cfg into the game configuration, or ends the call.
+// Reads tharnvik.cfg into the game configuration and checks its values, or ends
+// the call: the game is closed for repair.
 void loadcfg() {
-  if (!load_cfg(world.cfg)) {
-    pwhite("Notify Sysop --> Configuration File is Missing\n\r");
-    exitit();
+  if (FileStatus status = load_cfg(world.cfg); !status) {
+    if (status.kind == FileStatus::missing) {
+      pwhite("Notify Sysop --> Configuration File is Missing\n\r");
+    }
+    closed_for_repair(file_problem(kCfgFile, status));
+  }
+  if (std::string faults = cfg_faults(world.cfg); !faults.empty()) {
+    closed_for_repair(std::string(kCfgFile) + ": " + faults);
+  }
+}
+
+// Reads the sysop's own BBS name; without sysop.txt slot 0 is nobody's.
+void loadsysopname() {
+  FileStatus status = load_sysop_name(world.sysopname);
+  if (!status && status.kind != FileStatus::missing) {
+    closed_for_repair(file_problem(kSysopFile, status));
   }
 }
 
@@ -31,36 +46,38 @@ void config_line(const char* label, const std::string& value) {
 }  // namespace
 
 void loadconfigfile() {
-  if (!load_config(world.config)) {
-    print_stdout(" Notify Sysop --> Configuration file missing\n\r\n\r");
-    exitit();
+  if (FileStatus status = load_config(world.config); !status) {
+    if (status.kind == FileStatus::missing) {
+      print_stdout(" Notify Sysop --> Configuration file missing\n\r\n\r");
+    }
+    closed_for_repair(file_problem(kConfigFile, status));
   }
   loadcfg();
 }
 
 void loadinfo() {
-  if (!load_characters(world.character)) {
-    pwhite("Notify Sysop --> Character File Is Missing\n\r");
-    exitit();
+  if (FileStatus status = load_characters(world.character); !status) {
+    if (status.kind == FileStatus::missing) pwhite("Notify Sysop --> Character File Is Missing\n\r");
+    closed_for_repair(file_problem(kCharacterFile, status));
   }
+  loadsysopname();
   session.characters_loaded = true;
   loadcfg();
 }
 
 void comparenames() {
-  for (int slot = 0; slot < kSlots; ++slot) {
-    character_rec& c = world.character[slot];
-    if (text_of(c.username) == session.username) {
-      world.location = static_cast<int16_t>(slot);
-      world.notexists = 0;
-      ++c.timestoday;
-      ++c.timesplayed;
-      loadbankinfo();
-      return;
-    }
+  int slot = find_caller_slot(world.character, session.username, world.sysopname);
+  if (slot < 0) {
+    world.notexists = 1;
+    world.location = 1;
+    return;
   }
-  world.notexists = 1;
-  world.location = 1;
+  character_rec& c = world.character[slot];
+  world.location = static_cast<int16_t>(slot);
+  world.notexists = 0;
+  ++c.timestoday;
+  ++c.timesplayed;
+  loadbankinfo();
 }
 
 void getname() {
@@ -92,6 +109,7 @@ void getname() {
   pwhite("\n\r");
   set_text(player().username, session.username.c_str());
   player().inuse = 1;
+  player().gremlinmark = 0;  // the slot's new owner has never dropped the line
   statszeroed();
   loadbankinfo();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -177,11 +178,57 @@ TEST(Startup, NoRoomForANewCaller) {
             std::string::npos);
 }
 
-TEST(Startup, MissingFilesEndTheCallWithoutWritingCharacters) {
+// A missing data file: the game's own notice, then the game is closed for repair
+// (exit code 1) and no file is written. config.inf and tharnvik.cfg are read
+// before the caller's line is open, when the caller is told on standard output
+// (the end-to-end tests read it).
+TEST(Startup, AMissingDataFileClosesTheGameWithoutWritingAnything) {
+  struct Case {
+    const char* file;
+    const char* notice;  // to the caller, once the line is open
+  } cases[] = {
+      {"config.inf", nullptr},
+      {"tharnvik.cfg", nullptr},
+      {"charac.inf", "Notify Sysop --> Character File Is Missing\n\r"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.new_game();
+    std::filesystem::remove(c.file);
+    call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(call.dir())) {
+      before[entry.path().filename()] = call.file(entry.path().filename());
+    }
+    EXPECT_EQ(start_qbbs(call), 1) << c.file;
+    EXPECT_TRUE(CallHarness::screen_shows("Sysop --> " + std::string(c.file) + ": missing"))
+        << c.file;
+    if (c.notice != nullptr) {
+      EXPECT_EQ(plain(call.output()), std::string(c.notice) +
+                                          "\n\rSorry, the game is closed for repair.  Please "
+                                          "call again later!\n\r")
+          << c.file;
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(call.dir())) {
+      after[entry.path().filename()] = call.file(entry.path().filename());
+    }
+    EXPECT_EQ(after, before) << c.file;
+  }
+}
+
+// Without bank.inf the caller is told and the call goes on, as it always did.
+TEST(Startup, AMissingBankIsToldAndTheCallGoesOn) {
   CallHarness call;
+  call.new_game();
+  set_text(world.character[2].username, "JOHN SMITH");
+  world.character[2].inuse = 1;
+  save_characters(world.character);
+  std::filesystem::remove("bank.inf");
   call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  call.caller->type("\r*\r");
   EXPECT_EQ(start_qbbs(call), 0);
-  EXPECT_EQ(call.file("charac.inf"), "");
+  EXPECT_NE(call.output().find("Notify Sysop --> Bank File Is Missing\n\r"), std::string::npos);
 }
 
 TEST(Startup, MissingDropFiles) {

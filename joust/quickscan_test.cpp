@@ -28,7 +28,7 @@ TEST(ArenaRating, WordByStatDifferenceAndDeadOrAlive) {
   for (const Case& c : cases) {
     CallHarness call;
     call.new_game();
-    call.login("Tharnviks");
+    call.login(CallHarness::kSysop);
     call.remote(true);
     character_rec& other = world.character[4];
     other.strength = static_cast<int16_t>(player().strength + c.other_more);
@@ -44,7 +44,7 @@ TEST(ArenaRating, WordByStatDifferenceAndDeadOrAlive) {
 TEST(ArenaRating, NothingForTheCallersOwnSlot) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(true);
   checkforfighting(world.location);
   EXPECT_EQ(call.output(), "");

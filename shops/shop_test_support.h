@@ -10,7 +10,7 @@
 // Starts a remote call of the character in slot 0 holding `gold`.
 inline void start(CallHarness& call, double gold, bool color = false) {
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(color);
   player().gold = gold;
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Link = DoorProcess::Link;
 
-const std::string kDoor = built_program("door/ORVEK");
+const std::string kDoor = built_program("game/ORVEK");
 const std::string kRepair = "closed for repair";
 
 const std::string kDorinfo =

@@ -1,7 +1,7 @@
 // `make play` end to end: scripts/prepare-game.sh makes a game directory in a
 // temporary folder, and ORVEK plays one local call there on a pseudo-terminal,
-// as the person at the keyboard would: a new caller creates a character, turns
-// down the lottery and leaves the Cross Roads with "*".
+// as the person at the keyboard would: the sysop plays their own character,
+// turns down the lottery and leaves the Cross Roads with "*".
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -116,18 +116,17 @@ TEST_F(PlayTest, PreparingAgainContinuesTheSameWorld) {
   EXPECT_TRUE(test_support::file_exists("mystical.ans")) << "a missing file comes back";
 }
 
-TEST_F(PlayTest, NewCallerCreatesACharacterAndQuitsFromTheTown) {
+// The person at the keyboard is the game's sysop, as the README promises: the
+// call plays "Lord <login>" in slot 0, with no character to create.
+TEST_F(PlayTest, ThePlayerIsTheSysopAndQuitsFromTheTown) {
   ASSERT_EQ(prepare_game(game()), 0);
+  const std::string lord = "Lord " + login_name().substr(0, 24);
   DoorProcess door = start_door(game());
   ASSERT_TRUE(door.expect_shown("W  E  L  C  O  M  E")) << shown(door);
-  ASSERT_TRUE(door.expect_shown("Character's Name -->")) << shown(door);
-  ASSERT_TRUE(door.type("Sir Testalot\r"));
-  ASSERT_TRUE(door.expect_shown("Your New Name Will Be:  Sir Testalot")) << shown(door);
-  ASSERT_TRUE(door.expect_shown("Is this Correct [Y/N]:")) << shown(door);
-  ASSERT_TRUE(door.type("Y\r"));
   ASSERT_TRUE(door.expect_shown("Days Until Re-Roll -> 60")) << shown(door);
-  ASSERT_TRUE(door.expect_shown("Games Left Today   -> 3")) << shown(door);
+  ASSERT_TRUE(door.expect_shown("Games Left Today   -> 2")) << shown(door);
   ASSERT_TRUE(door.expect_shown("(Y/[N]) :")) << shown(door);
+  EXPECT_EQ(shown(door).find("Character'sName"), std::string::npos) << "nothing to create";
   ASSERT_TRUE(door.type("N\r"));
   ASSERT_TRUE(door.expect_shown("[D] The Magic Castle")) << shown(door);
   ASSERT_TRUE(door.expect_shown("Cross Roads [H - Help ? - Menu] -->")) << shown(door);
@@ -136,14 +135,13 @@ TEST_F(PlayTest, NewCallerCreatesACharacterAndQuitsFromTheTown) {
 
   character_rec characters[kSlots] = {};
   ASSERT_TRUE(load_characters(characters));
-  EXPECT_EQ(text_of(characters[1].name), "Sir Testalot");
-  EXPECT_EQ(text_of(characters[1].username), login_name());
-  EXPECT_EQ(characters[1].inuse, 1);
-  EXPECT_EQ(characters[1].level, 1);
+  EXPECT_EQ(text_of(characters[0].name), lord);
+  EXPECT_EQ(characters[0].timestoday, 1);
+  EXPECT_EQ(characters[1].inuse, 0) << "no slot was given away";
   config_rec config{};
   ASSERT_TRUE(load_config(config));
-  EXPECT_EQ(text_of(config.lastcharacter), "Sir Testalot");
-  EXPECT_NE(read_raw("userlog.asc").find("Sir Testalot"), std::string::npos);
+  EXPECT_EQ(text_of(config.lastcharacter), lord);
+  EXPECT_NE(read_raw("userlog.asc").find(lord), std::string::npos);
 }
 
 }  // namespace

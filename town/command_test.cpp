@@ -38,7 +38,7 @@ TEST(Menu, MissingScreenShowsNothing) {
 TEST(TownPrompt, OnlyTheFirstCharacterCountsAndCaseDoesNot) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   call.caller->type("hello there\r");
   call.caller->type("C\r");
@@ -55,7 +55,7 @@ TEST(TownPrompt, LettersOfNoCommandAreUnknown) {
   for (const char* letter : {"B", "E", "F", "I", "K", "N", "O", "U", "W", "1", "!", ""}) {
     CallHarness call;
     call.new_game();
-    call.login("Tharnviks");
+    call.login(CallHarness::kSysop);
     call.remote(false);
     call.caller->type(std::string(letter) + "\r");
     call.caller->type("*\r");
@@ -68,7 +68,7 @@ TEST(TownPrompt, LettersOfNoCommandAreUnknown) {
 TEST(UserLogFiles, AnUnwritableLogIsSkipped) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   std::filesystem::create_directory(call.dir() + "/userlog.asc");
   EXPECT_EQ(call.run([] { writeuserlog(); }), -1);
   EXPECT_NE(call.file("userlog.ans"), "");
@@ -77,7 +77,7 @@ TEST(UserLogFiles, AnUnwritableLogIsSkipped) {
 TEST(TimeLimit, TimeUpAtATownPromptEndsTheCallAndSaves) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   session.timeleft = 1;
   findendtime();
@@ -94,7 +94,7 @@ TEST(TimeLimit, TimeUpAtATownPromptEndsTheCallAndSaves) {
 TEST(TimeLimit, PromptShowsMinutesFalling) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   session.timeleft = 30;
   findendtime();

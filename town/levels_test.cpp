@@ -43,7 +43,7 @@ TEST(Levels, ExperienceBeyondAnyLevelNeverRaises) {
 TEST(Levels, OneLevelPerTownPromptUpToTheBandEdge) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().experience = 100000;
   for (int prompt = 0; prompt < 12; ++prompt) call.caller->type("C\r");
@@ -61,7 +61,7 @@ TEST(Levels, OneLevelPerTownPromptUpToTheBandEdge) {
 TEST(Levels, MoveLevelPrintsAndAddsTheGains) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   seed_random(7);
   int hp_draw = next_random() % 4;
@@ -89,7 +89,7 @@ TEST(Levels, MoveLevelPrintsAndAddsTheGains) {
 TEST(Levels, FullStatisticDoesNotGrow) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().level = 10;
   player().strength = player().intelligence = player().wisdom = player().agility = 32690;
@@ -106,7 +106,7 @@ TEST(Levels, FullStatisticDoesNotGrow) {
 TEST(Levels, NegativeHitPointGainIsReplacedByARandomOne) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   player().intelligence = -2000;
   movelevel();

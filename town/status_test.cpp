@@ -32,7 +32,7 @@ void give_equipment() {
 TEST(StatusScreens, PrintTotal) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   give_equipment();
   call.caller->type("\r");
@@ -70,7 +70,7 @@ TEST(StatusScreens, PrintTotal) {
 TEST(StatusScreens, PrintTotalColours) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(true);
   call.caller->type("\r");
   call.run([] { printtotal(); });
@@ -83,7 +83,7 @@ TEST(StatusScreens, PrintTotalColours) {
 TEST(StatusScreens, YourStats) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   call.remote(false);
   give_equipment();
   call.caller->type("\r");
@@ -168,7 +168,7 @@ TEST(TownCommands, StatusLettersRunTheirScreens) {
   for (const Case& c : cases) {
     CallHarness call;
     call.new_game();
-    call.login("Tharnviks");
+    call.login(CallHarness::kSysop);
     call.remote(false);
     call.caller->type(c.typed);
     call.caller->type("\r");

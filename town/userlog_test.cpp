@@ -12,7 +12,7 @@ namespace {
 TEST(UserLog, AppendsTheCentredRecordToBothLogs) {
   CallHarness call;
   call.new_game();
-  call.login("Tharnviks");
+  call.login(CallHarness::kSysop);
   set_text(player().name, "Ann");
   writeuserlog();
   const std::string name = std::string(38, ' ') + "Ann";

@@ -81,6 +81,8 @@ void CallHarness::new_game() {
   save_bank(bank);
   save_config(config);
   save_cfg(cfg);
+  save_sysop_name(kSysop);
+  load_sysop_name(world.sysopname);
   load_characters(world.character);
   load_bank(world.bankmoney);
   load_config(world.config);

@@ -26,8 +26,11 @@ class CallHarness {
   // Makes the session local (the sysop at the scripted keyboard).
   void local(bool color);
 
-  // Writes a new game's files and a configuration into the game directory, and
-  // loads them as the door does at start-up.
+  // The sysop's BBS name in the games of new_game(): login(kSysop) plays slot 0.
+  static constexpr const char* kSysop = "Sysop";
+
+  // Writes a new game's files, a configuration and sysop.txt naming kSysop into
+  // the game directory, and loads them as the door does at start-up.
   void new_game();
   // Loads the game files and logs `username` in as the door's start-up does.
   void login(const std::string& username);
