@@ -171,8 +171,9 @@ void getmonster(int16_t n) {
 void loadmonsterinfo(int16_t i) {
   monster_rec read;
   std::memset(&read, 0xFF, sizeof read);
-  if (!load_monster(i, read)) {
-    pwhite("Notify Sysop --> Monster file missing");
+  if (FileStatus status = load_monster(i, read); !status) {
+    pwhite(status.kind == FileStatus::missing ? "Notify Sysop --> Monster file missing"
+                                              : "Notify Sysop --> Monster file damaged");
     exitit();
   }
   if (!usable(read)) {

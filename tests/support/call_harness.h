@@ -26,8 +26,9 @@ class CallHarness {
   // Makes the session local (the sysop at the scripted keyboard).
   void local(bool color);
 
-  // The sysop's BBS name in the games of new_game(): login(kSysop) plays slot 0.
-  static constexpr const char* kSysop = "Sysop";
+  // The sysop's BBS name in the games of new_game() (their sysop.txt), the owner
+  // name newgame writes in every slot: login(kSysop) plays slot 0.
+  static constexpr const char* kSysop = "Tharnviks";
 
   // Writes a new game's files, a configuration and sysop.txt naming kSysop into
   // the game directory, and loads them as the door does at start-up.
