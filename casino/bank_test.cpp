@@ -56,7 +56,7 @@ TEST(Bank, DepositFromTheTownWritesBankFileAtOnce) {
   start(call, 1500, 1000);
   call.answer("$\r1\rn\r250\r3\r*\r");
   call.run([] { command(); });
-  EXPECT_EQ(player().gold, 1250);
+  EXPECT_EQ(double(player().gold), 1250);
   EXPECT_EQ(world.bankmoney[0], 1250);
   EXPECT_EQ(balance_on_disk(0), 1250);
   const std::string out = call.output();
@@ -89,7 +89,7 @@ TEST(Bank, WithdrawAllMovesTheWholeBalance) {
   start(call, 10, 5000);
   call.answer("2\ry\r3\r");
   banking();
-  EXPECT_EQ(player().gold, 5010);
+  EXPECT_EQ(double(player().gold), 5010);
   EXPECT_EQ(world.bankmoney[0], 0);
   EXPECT_EQ(balance_on_disk(0), 0);
   EXPECT_NE(call.output().find("2\n\r\n\r\n\r\n\rDo you want to WithDraw ALL (y/[N]) -> y"
@@ -120,7 +120,7 @@ TEST(Bank, RefusedAmountsChangeNothing) {
     const std::string before = call.file("bank.inf");
     call.answer(std::string(c.dialogue) + "3\r");
     banking();
-    EXPECT_EQ(player().gold, 1000) << c.dialogue;
+    EXPECT_EQ(double(player().gold), 1000) << c.dialogue;
     EXPECT_EQ(world.bankmoney[0], 2000) << c.dialogue;
     EXPECT_EQ(call.file("bank.inf"), before) << c.dialogue;
     EXPECT_NE(call.output().find(c.answer), std::string::npos) << c.dialogue;
@@ -183,7 +183,7 @@ TEST(Bank, BalancesNeverBecomeInfinite) {
   banking();
   EXPECT_TRUE(std::isfinite(player().gold));
   EXPECT_TRUE(std::isfinite(world.bankmoney[0]));
-  EXPECT_EQ(player().gold + 0, 1.7e308);
+  EXPECT_EQ(double(player().gold) + 0, 1.7e308);
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST(Corridor, TheEntryIsAskedUntilItIsACorridor) {
   }
   expected += kEnter + "70000\n\r\n\rCorridor # 4464\n\r";
   EXPECT_NE(out.find(expected), std::string::npos) << out;
-  EXPECT_EQ(player().gold, before.gold);
-  EXPECT_EQ(player().experience, before.experience);
+  EXPECT_EQ(double(player().gold), double(before.gold));
+  EXPECT_EQ(double(player().experience), double(before.experience));
 }
 
 TEST(Corridor, NotSureLeavesAtOnceWithTheFightsLeft) {
@@ -157,12 +157,12 @@ TEST(Corridor, FromThirtyTwoThousandToTheEndReward) {
       "\x1b[31mYou also gain $50,000 gold pieces...\n\r\n\r";
   ASSERT_GE(out.size(), reward.size());
   EXPECT_EQ(out.substr(out.size() - reward.size()), reward);
-  EXPECT_EQ(player().gold, 100 + 50000);
-  EXPECT_EQ(player().experience, 1000 + 40000);
+  EXPECT_EQ(double(player().gold), 100 + 50000);
+  EXPECT_EQ(double(player().experience), 1000 + 40000);
   EXPECT_EQ(player().spells[1], 1000 - 221);
   character_rec saved = call.saved();
-  EXPECT_EQ(saved.gold, 100 + 50000) << "saved with the reward";
-  EXPECT_EQ(saved.experience, 1000 + 40000);
+  EXPECT_EQ(double(saved.gold), 100 + 50000) << "saved with the reward";
+  EXPECT_EQ(double(saved.experience), 1000 + 40000);
 }
 
 // The move menu's answers that take a walk entered at 32000 to 32210 (Super
@@ -201,7 +201,7 @@ TEST(Corridor, WalksEndedEarlyPayNoReward) {
     EXPECT_EQ(combat.counter, c.counter) << c.entry;
     EXPECT_EQ(occurrences(out, "Corridor # "), 1u) << c.entry;
     EXPECT_EQ(out.find("You made it"), std::string::npos) << c.entry;
-    EXPECT_EQ(player().gold, 100) << c.entry;
+    EXPECT_EQ(double(player().gold), 100) << c.entry;
   }
 }
 

@@ -391,7 +391,7 @@ TEST(Duel, ABlowFullyAbsorbedDoesNoDamage) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("You hit Bob"), std::string::npos);
-  EXPECT_EQ(world.character[kOpponent].currenthp, 100);
+  EXPECT_EQ(double(world.character[kOpponent].currenthp), 100);
 }
 
 TEST(Duel, AWinOverARecordBelowLevelOnePaysAsLevelOne) {

@@ -66,7 +66,7 @@ TEST(EvilGrounds, TheLastFightReturnsToTheCastle) {
   EXPECT_EQ(out.substr(out.size() - 10), "-More-\n\r\n\r");
   EXPECT_EQ(combat.fights, 20);
   EXPECT_EQ(combat.counter, 1000);
-  EXPECT_GT(player().experience, experience);
+  EXPECT_GT(double(player().experience), experience);
 }
 
 TEST(EvilGrounds, EachFightCountsAndTheLevelIsAskedAgain) {

@@ -54,10 +54,10 @@ TEST(MonsterFight, AWonFightPaysByTheFormulasAfterSaving) {
             "\x1b[37m-More-\x1b[37m\n\r\n\r");
   EXPECT_DOUBLE_EQ(player().gold, 100 + gold);
   EXPECT_DOUBLE_EQ(player().experience, 1000 + experience);
-  EXPECT_EQ(combat.monster.hitpoints, 1 - blow);
+  EXPECT_EQ(double(combat.monster.hitpoints), 1 - blow);
   character_rec saved = call.saved();
-  EXPECT_EQ(saved.gold, 100) << "charac.inf is written before the rewards";
-  EXPECT_EQ(saved.experience, 1000);
+  EXPECT_EQ(double(saved.gold), 100) << "charac.inf is written before the rewards";
+  EXPECT_EQ(double(saved.experience), 1000);
 }
 
 TEST(MonsterFight, TheMonsterStrikingFirstCanKill) {
@@ -84,8 +84,8 @@ TEST(MonsterFight, TheMonsterStrikingFirstCanKill) {
             "Better luck next time Ann\n\r");
   EXPECT_EQ(call.clock.now() - CallHarness::kStart, 5) << "a second after each dot";
   character_rec saved = call.saved();
-  EXPECT_EQ(saved.gold, 0);
-  EXPECT_EQ(saved.currenthp, 5 - blow);
+  EXPECT_EQ(double(saved.gold), 0);
+  EXPECT_EQ(double(saved.currenthp), 5 - blow);
 }
 
 TEST(MonsterFight, FirstStrikeNeedsTheGreaterPowerAndTheDraw) {
@@ -110,7 +110,7 @@ TEST(MonsterFight, FirstStrikeNeedsTheGreaterPowerAndTheDraw) {
     std::string out = plain(call.output());
     std::string strike = "Orc\n\r\n\rA Orc Hits you doing " + amount(blow) + " damage!\n\r1 --> Fight";
     EXPECT_EQ(out.rfind(strike, 0) == 0, c.strikes) << c.monster_strength << " " << c.parity;
-    EXPECT_EQ(player().currenthp, c.strikes ? 100 - blow : 100);
+    EXPECT_EQ(double(player().currenthp), c.strikes ? 100 - blow : 100);
   }
 }
 
@@ -206,7 +206,7 @@ TEST(MonsterFight, TheAgilityDifferenceDecidesTheHit) {
     EXPECT_NE(call.output().find("\x1b[37m\n\r\n\r" + std::string(c.text) + "\x1b[32mA "),
               std::string::npos)
         << c.difference << (c.hit ? " hit" : " miss");
-    EXPECT_EQ(combat.monster.hitpoints, c.hit ? 995 : 1000);
+    EXPECT_EQ(double(combat.monster.hitpoints), c.hit ? 995 : 1000);
   }
 }
 
@@ -290,12 +290,12 @@ TEST(MonsterFight, TheMonsterBlowAndTheDeaths) {
     call.answers({""});
     EXPECT_EQ(call.run([] { checkdead(); }), c.code) << c.shown;
     EXPECT_EQ(plain(call.output()), c.shown);
-    EXPECT_EQ(player().gold, c.gold_after);
+    EXPECT_EQ(double(player().gold), c.gold_after);
     EXPECT_EQ(combat.resurrected, 0);
-    EXPECT_EQ(player().currenthp, c.currenthp) << "nothing is restored";
+    EXPECT_EQ(double(player().currenthp), c.currenthp) << "nothing is restored";
     if (c.code == 0) {
-      EXPECT_EQ(call.saved().gold, c.gold_after);
-      EXPECT_EQ(call.saved().currenthp, c.currenthp);
+      EXPECT_EQ(double(call.saved().gold), c.gold_after);
+      EXPECT_EQ(double(call.saved().currenthp), c.currenthp);
     }
   }
 }
@@ -332,7 +332,7 @@ TEST(MonsterFight, OneResurrectionSavesFromOneDeath) {
     checkdead();
   }),
             0);
-  EXPECT_EQ(call.saved().currenthp, -23);
+  EXPECT_EQ(double(call.saved().currenthp), -23);
 }
 
 TEST(MonsterFight, AnUnusableMonsterFileEndsTheCallSaved) {
@@ -363,7 +363,7 @@ TEST(MonsterFight, AnUnusableMonsterFileEndsTheCallSaved) {
     player().gold = 777;
     EXPECT_EQ(call.run([] { loadmonsterinfo(30); }), 0) << c.name;
     EXPECT_EQ(plain(call.output()), c.shown) << c.name;
-    EXPECT_EQ(call.saved().gold, 777) << c.name;
+    EXPECT_EQ(double(call.saved().gold), 777) << c.name;
   }
 }
 
@@ -373,7 +373,7 @@ TEST(MonsterFight, LoadsTheNumberedRecord) {
   EXPECT_EQ(call.run([] { loadmonsterinfo(59); }), -1);
   EXPECT_EQ(text_of(combat.monster.name), "M59");
   EXPECT_EQ(combat.monster.agility, 8);
-  EXPECT_EQ(combat.monster.experience, 11);
+  EXPECT_EQ(double(combat.monster.experience), 11);
   EXPECT_EQ(call.output(), "");
 }
 
@@ -394,8 +394,8 @@ TEST(MonsterFight, BadAnswersAtTheFightMenu) {
   EXPECT_EQ(out.substr(0, expected.size()), expected);
   EXPECT_NE(out.find(menu + "3\n\r\n\r\n\r\n\r"), std::string::npos) << "the stats";
   EXPECT_NE(out.find("-More-\n\r\n\r1 --> Fight"), std::string::npos) << "the menu after the stats";
-  EXPECT_EQ(player().currenthp, 100) << "no answer but a fight or a spell brings a blow";
-  EXPECT_EQ(combat.monster.hitpoints, 1000);
+  EXPECT_EQ(double(player().currenthp), 100) << "no answer but a fight or a spell brings a blow";
+  EXPECT_EQ(double(combat.monster.hitpoints), 1000);
 }
 
 }  // namespace

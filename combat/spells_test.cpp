@@ -79,9 +79,9 @@ TEST(FightSpells, EveryDamageSpell) {
     EXPECT_EQ(plain(call.output()), "Cast spell # --> " + std::to_string(c.k) + "\n\r" + c.shown +
                                         std::to_string(damage) + " Points of Damage\n\r\n\r" + strike(blow))
         << c.k;
-    EXPECT_EQ(combat.monster.hitpoints, 100000 - damage) << c.k;
+    EXPECT_EQ(double(combat.monster.hitpoints), 100000 - damage) << c.k;
     EXPECT_EQ(count(c.k), 1) << c.k;
-    EXPECT_EQ(player().currenthp, 50 - blow) << c.k;
+    EXPECT_EQ(double(player().currenthp), 50 - blow) << c.k;
   }
 }
 
@@ -96,7 +96,7 @@ TEST(FightSpells, DamageInColour) {
             "\x1b[31mFLASH>>> \x1b[32mSCREAMMMM!! \x1b[37mWHAMMMM!!!\n\r"
             "\x1b[35mYour Flaming Arrow does \x1b[31m0 \x1b[35mPoints of Damage\n\r\n\r");
   EXPECT_EQ(count(2), 0) << "no rolls below wisdom 8, but the count is spent";
-  EXPECT_EQ(combat.monster.hitpoints, 10000);
+  EXPECT_EQ(double(combat.monster.hitpoints), 10000);
 }
 
 TEST(FightSpells, AKillingSpellEndsTheFightWithTheRewards) {
@@ -107,7 +107,7 @@ TEST(FightSpells, AKillingSpellEndsTheFightWithTheRewards) {
   std::string out = plain(call.output());
   EXPECT_NE(out.find("Points of Damage\n\r\n\rYou just killed a Orc "), std::string::npos);
   EXPECT_EQ(out.find("Hits you"), std::string::npos);
-  EXPECT_EQ(player().currenthp, 50);
+  EXPECT_EQ(double(player().currenthp), 50);
 }
 
 TEST(FightSpells, HealsAndTheirCeiling) {
@@ -138,7 +138,7 @@ TEST(FightSpells, HealsAndTheirCeiling) {
                                         "Your spell raises your Hit Points up " + std::to_string(gain) +
                                         "\n\r" + strike(blow))
         << c.k << " " << c.currenthp;
-    EXPECT_EQ(player().currenthp, healed - blow) << c.k << " " << c.currenthp;
+    EXPECT_EQ(double(player().currenthp), healed - blow) << c.k << " " << c.currenthp;
     EXPECT_EQ(count(c.k), 0);
   }
 }
@@ -183,8 +183,8 @@ TEST(FightSpells, RefusedAndIdleSpells) {
     if (c.k) {
       EXPECT_EQ(count(c.k), c.left) << c.answer;
     }
-    EXPECT_EQ(player().currenthp, c.strikes ? 50 - blow : 50) << c.answer;
-    EXPECT_EQ(combat.monster.hitpoints, 10000);
+    EXPECT_EQ(double(player().currenthp), c.strikes ? 50 - blow : 50) << c.answer;
+    EXPECT_EQ(double(combat.monster.hitpoints), 10000);
   }
 }
 
@@ -203,7 +203,7 @@ TEST(FightSpells, TeleportationEndsTheFightAndTheWalk) {
   EXPECT_EQ(combat.teleported, 1);
   EXPECT_EQ(combat.counter, kLeaveCorridor);
   EXPECT_EQ(count(14), 1);
-  EXPECT_EQ(player().currenthp, 50);
+  EXPECT_EQ(double(player().currenthp), 50);
 
   call.clear_output();
   count(21) = 1;
@@ -230,7 +230,7 @@ TEST(RestSpells, WhatEachDoes) {
     count(c.k) = 2;
     EXPECT_EQ(call.cast_at_rest({std::to_string(c.k)}), 1) << c.k;
     EXPECT_EQ(plain(call.output()), "\n\rCast Spell # --> " + std::to_string(c.k) + "\n\r" + c.shown) << c.k;
-    EXPECT_EQ(player().currenthp, c.currenthp) << c.k;
+    EXPECT_EQ(double(player().currenthp), c.currenthp) << c.k;
     EXPECT_EQ(count(c.k), 1) << c.k;
   }
 }
@@ -244,11 +244,11 @@ TEST(RestSpells, CureAtRestAndAfterImmiticalHit) {
   EXPECT_EQ(call.cast_at_rest({"1"}), 1);
   EXPECT_EQ(plain(call.output()), "\n\rCast Spell # --> 1\n\r\n\rYou cast Cure Wounds!!\n\r"
                                   "Your spell raises your Hit Points up " + std::to_string(gain) + "\n\r");
-  EXPECT_EQ(player().currenthp, 50 + gain);
+  EXPECT_EQ(double(player().currenthp), 50 + gain);
   call.cast_at_rest({"13"});
-  EXPECT_EQ(player().currenthp, 200);
+  EXPECT_EQ(double(player().currenthp), 200);
   call.cast_at_rest({"1"});
-  EXPECT_EQ(player().currenthp, 100) << "a cure brings twice the maximum down to it";
+  EXPECT_EQ(double(player().currenthp), 100) << "a cure brings twice the maximum down to it";
   EXPECT_EQ(count(1), 1);
 }
 

@@ -73,7 +73,7 @@ TEST(JoustLog, AJoustWonWithNoWritableLogStillCounts) {
   EXPECT_EQ(out.substr(out.size() - 16), "Gold Pieces...\n\r");
   EXPECT_EQ(world.character[kAnn].joustwins, 1);
   EXPECT_EQ(world.character[kBob].joustlosses, 1);
-  EXPECT_GT(world.character[kAnn].experience, 0);
+  EXPECT_GT(double(world.character[kAnn].experience), 0);
 }
 
 TEST(JoustLog, ViewShowsTheFormForTheCallersColour) {

@@ -184,8 +184,8 @@ TEST(Jousting, LostJoustCreditsBobAndCostsNothingElse) {
     const character_rec& me = world.character[kAnn];
     EXPECT_EQ(me.joustwins, 0);
     EXPECT_EQ(me.joustlosses, 1);
-    EXPECT_EQ(me.gold, before.gold);
-    EXPECT_EQ(me.experience, before.experience);
+    EXPECT_EQ(double(me.gold), double(before.gold));
+    EXPECT_EQ(double(me.experience), double(before.experience));
     EXPECT_EQ(world.character[kBob].joustwins, 1);
     EXPECT_EQ(world.character[kBob].joustlosses, 0);
     const std::string match = spaces(34) + "Ann vs. Bob";

@@ -80,7 +80,7 @@ TEST(Mall, DeathSavesAndEndsTheCall) {
   EXPECT_EQ(out.substr(out.size() - 15), "As you wish....");
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
-  EXPECT_EQ(saved[0].gold, 900.0);
+  EXPECT_EQ(double(saved[0].gold), 900.0);
   EXPECT_EQ(text_of(saved[0].weapon), "Club");
   EXPECT_EQ(saved[0].gremlinmark, player().gremlinmark);
   EXPECT_EQ(occurrences(out, "Wise Choice!!"), 1u);
@@ -122,7 +122,7 @@ TEST(Mall, BankLetterReachesTheTeller) {
             std::string::npos);
   EXPECT_NE(out.find("Which Transaction Please --> 3\n\r\n\r      W E A P O N S"),
             std::string::npos);
-  EXPECT_EQ(player().gold, 300.0);
+  EXPECT_EQ(double(player().gold), 300.0);
   double bank[kSlots];
   ASSERT_TRUE(load_bank(bank));
   EXPECT_EQ(bank[0], 300.0);
@@ -161,7 +161,7 @@ TEST(Mall, MagicEyeDuty) {
     if (std::isnan(c.gold_after)) {
       EXPECT_TRUE(std::isnan(player().gold));
     } else {
-      EXPECT_EQ(player().gold, c.gold_after) << c.answer;
+      EXPECT_EQ(double(player().gold), c.gold_after) << c.answer;
     }
   }
 }
@@ -179,7 +179,7 @@ TEST(Mall, MagicEyeChargesEveryEntry) {
             std::string::npos);
   EXPECT_EQ(occurrences(out, "The Guard takes"), 2u);
   EXPECT_EQ(occurrences(out, "You don't have enough gold pieces Lord!!"), 1u);
-  EXPECT_EQ(player().gold, 0.0);
+  EXPECT_EQ(double(player().gold), 0.0);
 }
 
 // Bad answers at every prompt of the mall get the mall's own answer: the call

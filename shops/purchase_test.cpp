@@ -104,7 +104,7 @@ TEST(Purchase, EachKindWritesItsFields) {
       type_lines(call, {std::string(1, b.letter), "Y", ""});
       call.run([&] { buyingloop(*find_shop(b.shop)); });
       EXPECT_TRUE(same_record(player(), expected)) << b.shop << b.letter << " " << extra;
-      EXPECT_EQ(player().gold, extra);
+      EXPECT_EQ(double(player().gold), extra);
       EXPECT_NE(call.output().find("Wise Choice!!\n\r\n\r"), std::string::npos);
     }
   }
@@ -161,7 +161,7 @@ TEST(Purchase, OnlyYesBuys) {
     character_rec before = player();
     type_lines(call, {"c", c.answer, ""});
     call.run([] { buyingloop(*find_shop('A')); });
-    EXPECT_EQ(player().gold, c.buys ? 0.0 : 1000.0) << c.answer;
+    EXPECT_EQ(double(player().gold), c.buys ? 0.0 : 1000.0) << c.answer;
     EXPECT_EQ(text_of(player().weapon), c.buys ? "Dagger" : "Club") << c.answer;
     if (!c.buys) {
       EXPECT_TRUE(same_record(player(), before)) << c.answer;
@@ -211,7 +211,7 @@ TEST(Purchase, ExactGoldBuysAndLeavesNothing) {
     type_lines(call, {"e", "y", ""});
     call.run([] { buyingloop(*find_shop('H')); });
     bool sold = gold == 26602033.0;
-    EXPECT_EQ(player().gold, sold ? 0.0 : gold);
+    EXPECT_EQ(double(player().gold), sold ? 0.0 : gold);
     EXPECT_EQ(text_of(player().armor), sold ? "Plate Mail +4" : "Large Paper Sack");
   }
 }
@@ -278,7 +278,7 @@ TEST(Purchase, SpellNamedByThePurchaseCountsItsNumber) {
   call.run([] { runshop(*find_shop('K')); });
   EXPECT_NE(call.output().find("You can buy up to 2 Cure Severe Wounds spells"), std::string::npos);
   EXPECT_EQ(player().spells[3], 2);
-  EXPECT_EQ(player().gold, 0.0);
+  EXPECT_EQ(double(player().gold), 0.0);
 }
 
 // However the quotient of gold and price rounds, the spells offered never cost

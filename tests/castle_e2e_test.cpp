@@ -122,7 +122,7 @@ TEST(CastleEndToEnd, FromTheTownThroughAFightToTheStairs) {
   EXPECT_EQ(shown, gold);
   std::snprintf(shown, sizeof shown, "%.0f", after.experience);
   EXPECT_EQ(shown, experience);
-  EXPECT_GT(after.experience, 0);
+  EXPECT_GT(double(after.experience), 0);
   EXPECT_EQ(after.level, 1);
 }
 

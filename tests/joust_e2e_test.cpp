@@ -100,7 +100,7 @@ TEST(JoustEndToEnd, AJoustFromTheTownIsSeenByTheOpponentsOwner) {
   EXPECT_EQ(table[2].joustlosses, won ? 0 : 1);
   EXPECT_EQ(table[5].joustwins, won ? 0 : 1);
   EXPECT_EQ(table[5].joustlosses, won ? 1 : 0);
-  EXPECT_EQ(table[2].experience > 0, won);
+  EXPECT_EQ(double(table[2].experience) > 0, won);
 
   auto bob = game.call("MARY", "JONES", "0");
   bob->type("#\r");

@@ -112,9 +112,9 @@ TEST(Monsters, TheGeneratorDrawsTheDocumentedTable) {
     EXPECT_EQ(text_of(table[i].name), e.name) << i + 1;
     EXPECT_EQ(int{table[i].strength}, e.strength) << i + 1;
     EXPECT_EQ(int{table[i].agility}, e.agility) << i + 1;
-    EXPECT_EQ(double{table[i].hitpoints}, e.hitpoints) << i + 1;
-    EXPECT_EQ(double{table[i].gold}, e.gold) << i + 1;
-    EXPECT_EQ(double{table[i].experience}, e.experience) << i + 1;
+    EXPECT_EQ(double{table[i].hitpoints}, double(e.hitpoints)) << i + 1;
+    EXPECT_EQ(double{table[i].gold}, double(e.gold)) << i + 1;
+    EXPECT_EQ(double{table[i].experience}, double(e.experience)) << i + 1;
   }
 }
 
