@@ -12,6 +12,7 @@
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/time_tag.h"
 #include "door/timelimit.h"
 
 CasinoState casino;
@@ -48,10 +49,7 @@ void rooms_menu() {
   pmagenta("4 --> Lottery Room\n\r");
   pwhite("5 --> Exit Casino\n\r\n\r");
   calctimeleft();
-  pyellow("[");
-  session.extra = format("%d", session.timeleft);
-  pwhite(session.extra);
-  pyellow("] ");
+  timeleft_tag();
   pwhite("Room # --> ");
 }
 

@@ -11,6 +11,7 @@
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/time_tag.h"
 #include "door/timelimit.h"
 #include "joust/quickscan.h"
 #include "town/status.h"
@@ -151,10 +152,7 @@ void dungeon2() {
     pwhite("\n\r\n\r");
     pred("1 --> Enter Mystical Arena\n\r");
     pred("2 --> Scan for Possible Oponents\n\r\n\r");
-    pyellow("[");
-    session.extra = format("%d", session.timeleft);
-    pwhite(session.extra);
-    pyellow("] ");
+    timeleft_tag();
     session.extra = format("What is your Desire [Fights Left (%d)] --> ", fights_left());
     pwhite(session.extra);
     getstring();

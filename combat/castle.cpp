@@ -10,6 +10,7 @@
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/time_tag.h"
 #include "door/timelimit.h"
 
 namespace {
@@ -46,10 +47,7 @@ void show_menu() {
 
 void prompt() {
   calctimeleft();
-  pyellow("[");
-  session.extra = format("%d", session.timeleft);
-  pwhite(session.extra);
-  pyellow("] ");
+  timeleft_tag();
   session.extra = format("What is your Desire [Fights Left (%d)] --> ", fights_left());
   pwhite(session.extra);
 }

@@ -6,6 +6,7 @@
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/time_tag.h"
 #include "door/timelimit.h"
 
 namespace {
@@ -17,10 +18,7 @@ int fights_left() { return world.cfg.fightspercall - combat.fights; }
 // Shows the time and fights left and reads the level to fight.
 int16_t ask_level() {
   calctimeleft();
-  pyellow("[");
-  session.extra = format("%d", session.timeleft);
-  pwhite(session.extra);
-  pyellow("] ");
+  timeleft_tag();
   session.extra = format("[Fights Left (%d)]\n\r", fights_left());
   pwhite(session.extra);
   pmagenta("Monster Level To Fight (1 - 1000) [0 exits]--> ");

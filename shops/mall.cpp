@@ -6,6 +6,7 @@
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/time_tag.h"
 #include "door/timelimit.h"
 #include "shops/shop.h"
 
@@ -64,10 +65,7 @@ void mall_menu() {
 // Shows the prompt with the minutes left and reads the caller's choice.
 char mall_choice() {
   calctimeleft();
-  pyellow("[");
-  session.extra = format("%d", session.timeleft);
-  pwhite(session.extra);
-  pyellow("] ");
+  timeleft_tag();
   pgreen("The unicorn awaits your decision --> ");
   calctimeleft();
   getstring();
