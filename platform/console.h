@@ -1,9 +1,10 @@
 // Showing the local Screen on a real terminal and reading that terminal's keys.
 // The ncurses console draws CP437 as Unicode and recognises F5, F10 and Alt-X from
 // the terminal's own key sequences; when ncurses cannot drive the terminal (TERM
-// unset, dumb or unknown) a plain console writes the text as it comes. What was
-// shown last stays readable after the end: when ncurses has used the terminal's
-// alternate screen, close() writes the screen's lines again on the normal one.
+// unset, dumb or unknown) a plain console shows the screen line by line as plain
+// text. What was shown last stays readable after the end: when ncurses has used
+// the terminal's alternate screen, close() writes the screen's lines again on the
+// normal one.
 #pragma once
 
 #include <memory>
@@ -21,9 +22,6 @@ class Console {
   virtual void refresh() = 0;
   // Keys typed on this terminal.
   virtual Keyboard& keyboard() = 0;
-  // Text written to the screen model, for consoles that show the stream as it
-  // comes instead of the model (the plain console). Others ignore it.
-  virtual void echo(std::string_view bytes) { (void)bytes; }
   // Gives the terminal back in its own settings (for a shell) and takes it again.
   virtual void suspend() = 0;
   virtual void resume() = 0;

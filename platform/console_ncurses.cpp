@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,12 +89,13 @@ bool can_drive(const char* name, int fd) {
   return addressable;
 }
 
-bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+// A capability string of the current terminal, "" when it has none.
+std::string capability(const char* name) {
+  char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1) ? value : "";
 }
 
-class CursesConsole : public Console, public Keyboard {
+class CursesConsole : public Console, public Keyboard, public ScreenListener {
  public:
   CursesConsole(Screen& screen, int in_fd, int out_fd, int owned_fd)
       : model_(screen), in_fd_(in_fd), out_fd_(out_fd), owned_fd_(owned_fd) {}
@@ -109,8 +111,8 @@ class CursesConsole : public Console, public Keyboard {
       release_files();
       return false;
     }
-    char* smcup = tigetstr("smcup");
-    alternate_screen_ = smcup != nullptr && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    alternate_screen_ = !capability("smcup").empty();
+    clear_sequence_ = capability("clear");
     raw();
     noecho();
     nonl();
@@ -121,14 +123,25 @@ class CursesConsole : public Console, public Keyboard {
     typeahead(-1);
     set_escdelay(kEscapeDelayMs);
     set_up_colours();
+    model_.set_listener(this);
     return true;
   }
 
   void refresh() override {
     if (closed_ || suspended_) return;
+    follow_terminal_size();
+    if (bell_) {
+      set_term(terminal_);
+      beep();
+      bell_ = false;
+    }
     if (drawn_ && model_.version() == drawn_version_) return;
     draw();
   }
+
+  void line_feed() override {}
+  void jump() override {}
+  void ring_bell() override { bell_ = true; }
 
   Keyboard& keyboard() override { return *this; }
   int terminal_fd() const override { return out_fd_; }
@@ -139,8 +152,10 @@ class CursesConsole : public Console, public Keyboard {
     draw();
     def_prog_mode();
     endwin();
-    // What the door showed last (the shell's notice) stays in view above the shell.
-    if (alternate_screen_) write_all(out_fd_, last_screen_text());
+    // The shell starts on a clean screen under what the door showed last (the
+    // shell's notice).
+    write_all(out_fd_, clear_sequence_.empty() ? "\r\n" : clear_sequence_);
+    write_all(out_fd_, last_screen_text());
     suspended_ = true;
   }
 
@@ -155,6 +170,7 @@ class CursesConsole : public Console, public Keyboard {
 
   void close() override {
     if (closed_ || terminal_ == nullptr) return;
+    model_.set_listener(nullptr);
     set_term(terminal_);
     if (!suspended_) draw();
     closed_ = true;
@@ -205,24 +221,65 @@ class CursesConsole : public Console, public Keyboard {
     }
   }
 
-  // Draws the model and places the cursor. A terminal of fewer than 25 lines
-  // shows the top ones, or as far down as the cursor is.
+  // Follows a change of the terminal's size: ncurses learns the new size and
+  // the next draw starts from a blank terminal.
+  void follow_terminal_size() {
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    set_term(terminal_);
+    if (size.ws_row == LINES && size.ws_col == COLS) return;
+    resize_term(size.ws_row, size.ws_col);
+    resized();
+  }
+
+  void resized() {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    drawn_ = false;
+  }
+
+  // Draws the model in the terminal's top-left corner and places the cursor.
+  // A terminal of fewer than 25 lines keeps the rows under the window (the
+  // status bar) at its foot and shows the window's rows around the cursor.
   void draw() {
     set_term(terminal_);
-    int shown_rows = std::min(LINES, Screen::kRows);
+    ShownRows shown = shown_rows(std::min(LINES, Screen::kRows));
     int shown_columns = std::min(COLS, Screen::kColumns);
-    int first_row = std::max(model_.cursor_row() - shown_rows, 0);
-    for (int row = 0; row < shown_rows; ++row) {
+    for (int row = 0; row < shown.count; ++row) {
       for (int column = 0; column < shown_columns; ++column) {
-        draw_cell(row, column, model_.cell(first_row + row + 1, column + 1));
+        draw_cell(row, column, model_.cell(shown.model_row(row), column + 1));
       }
     }
-    wmove(stdscr, model_.cursor_row() - first_row - 1,
+    wmove(stdscr, shown.terminal_row(model_.cursor_row()),
           std::min(model_.cursor_column(), shown_columns) - 1);
     wnoutrefresh(stdscr);
     doupdate();
     drawn_ = true;
     drawn_version_ = model_.version();
+  }
+
+  // Which rows of the model a terminal of `count` rows shows: the first
+  // `scrolled` of them from the model's row `first` on, the rest from `fixed`
+  // on (the rows under the window).
+  struct ShownRows {
+    int count, scrolled, first, fixed;
+    int model_row(int terminal_row) const {
+      return terminal_row < scrolled ? first + terminal_row : fixed + terminal_row - scrolled;
+    }
+    int terminal_row(int model_row) const {
+      if (model_row >= fixed && count > scrolled) return std::min(scrolled + model_row - fixed, count - 1);
+      return std::clamp(model_row - first, 0, count - 1);
+    }
+  };
+
+  ShownRows shown_rows(int count) const {
+    int under_window = Screen::kRows - model_.window().bottom;
+    if (count >= Screen::kRows || under_window >= count) under_window = 0;
+    int scrolled = count - under_window;
+    int scrolled_rows = Screen::kRows - under_window;  // model rows 1 to this scroll
+    int cursor = std::min(model_.cursor_row(), scrolled_rows);
+    int first = std::clamp(cursor - scrolled + 1, 1, scrolled_rows - scrolled + 1);
+    return ShownRows{count, scrolled, first, scrolled_rows + 1};
   }
 
   void draw_cell(int row, int column, Cell cell) {
@@ -258,8 +315,7 @@ class CursesConsole : public Console, public Keyboard {
       }
       translate_bytes();
       if (code == KEY_RESIZE) {
-        drawn_ = false;
-        clearok(curscr, TRUE);
+        resized();
       } else if (int key = bios_key(code); key != 0) {
         keys_.push_back(key);
       }
@@ -309,6 +365,8 @@ class CursesConsole : public Console, public Keyboard {
   bool utf8_ = false;
   bool colours_ = false;
   bool alternate_screen_ = false;
+  std::string clear_sequence_;
+  bool bell_ = false;
   bool drawn_ = false;
   uint64_t drawn_version_ = 0;
   bool suspended_ = false;
@@ -324,10 +382,15 @@ std::unique_ptr<Console> open_on(Screen& screen, int in_fd, int out_fd, int owne
     auto console = std::make_unique<CursesConsole>(screen, in_fd, out_fd, owned_fd);
     if (console->open(name)) return console;
   }
-  return open_plain_console(in_fd, out_fd, owned_fd);
+  return open_plain_console(screen, in_fd, out_fd, owned_fd);
 }
 
 }  // namespace
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 std::unique_ptr<Console> open_console(Screen& screen, int in_fd, int out_fd) {
   if (!isatty(in_fd)) return nullptr;

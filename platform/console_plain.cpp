@@ -1,6 +1,6 @@
-// The plain console: for terminals ncurses cannot drive. The text the door
-// writes to the screen goes to the terminal as it comes; keys are read in raw
-// mode and translated by match_key().
+// The plain console: for terminals ncurses cannot drive. The screen is shown
+// line by line as plain text (Teletype); keys are read in raw mode and
+// translated by match_key().
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/console_internal.h"
 #include "platform/key_sequences.h"
+#include "platform/teletype.h"
 
 namespace platform {
 namespace {
@@ -84,25 +85,41 @@ class PlainKeyboard : public Keyboard {
 
 class PlainConsole : public Console {
  public:
-  PlainConsole(int in_fd, int out_fd, int owned_fd)
-      : in_fd_(in_fd), out_fd_(out_fd), owned_fd_(owned_fd), keyboard_(in_fd) {
+  PlainConsole(Screen& screen, int in_fd, int out_fd, int owned_fd)
+      : in_fd_(in_fd),
+        out_fd_(out_fd),
+        owned_fd_(owned_fd),
+        keyboard_(in_fd),
+        teletype_(std::make_unique<Teletype>(screen, locale_is_utf8())) {
     have_settings_ = tcgetattr(in_fd_, &saved_) == 0;
     take_terminal();
   }
   ~PlainConsole() override { close(); }
 
-  void refresh() override {}
+  void refresh() override {
+    if (!closed_ && !suspended_) write_all(out_fd_, teletype_->take_output());
+  }
   Keyboard& keyboard() override { return keyboard_; }
   int terminal_fd() const override { return out_fd_; }
-  void echo(std::string_view bytes) override {
-    if (!closed_) write_all(out_fd_, bytes);
+
+  void suspend() override {
+    if (closed_ || suspended_) return;
+    finish_page();
+    give_terminal();
+    suspended_ = true;
   }
-  void suspend() override { give_terminal(); }
-  void resume() override { take_terminal(); }
+
+  void resume() override {
+    if (closed_ || !suspended_) return;
+    take_terminal();
+    suspended_ = false;
+  }
 
   void close() override {
     if (closed_) return;
+    if (!suspended_) finish_page();
     closed_ = true;
+    teletype_.reset();
     give_terminal();
     if (owned_fd_ >= 0) ::close(owned_fd_);
   }
@@ -121,8 +138,13 @@ class PlainConsole : public Console {
     if (have_settings_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
   }
 
+  // Writes what is left and ends the line, for what the terminal shows next.
+  void finish_page() { write_all(out_fd_, teletype_->end_line()); }
+
   int in_fd_, out_fd_, owned_fd_;
   PlainKeyboard keyboard_;
+  std::unique_ptr<Teletype> teletype_;
+  bool suspended_ = false;
   termios saved_{};
   bool have_settings_ = false;
   bool closed_ = false;
@@ -139,8 +161,8 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-std::unique_ptr<Console> open_plain_console(int in_fd, int out_fd, int owned_fd) {
-  return std::make_unique<PlainConsole>(in_fd, out_fd, owned_fd);
+std::unique_ptr<Console> open_plain_console(Screen& screen, int in_fd, int out_fd, int owned_fd) {
+  return std::make_unique<PlainConsole>(screen, in_fd, out_fd, owned_fd);
 }
 
 }  // namespace platform

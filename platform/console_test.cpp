@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -224,6 +225,52 @@ TEST_F(CursesConsoleTest, ShortTerminalShowsTheRowsDownToTheCursor) {
   EXPECT_NE(read_until(short_pty.master, "row 25").find("row 25"), std::string::npos);
 }
 
+// The door's layout: the game's window on rows 1-23, the status bar on 24-25.
+void draw_game_screen(Screen& screen, int cursor_row) {
+  screen.set_window({1, 24, 80, 25});
+  screen.write("bar line one\n\rbar line two");
+  screen.set_window({1, 1, 80, 23});
+  screen.write("top row\e[23;1Hbottom row");
+  screen.move_cursor(1, cursor_row);
+}
+
+TEST_F(CursesConsoleTest, TwentyFourRowsKeepTheStatusBar) {
+  struct Case {
+    int cursor_row;
+    const char* shown;   // the window's row the terminal shows
+    const char* hidden;  // and the one it loses
+  } cases[] = {{1, "top row", "bottom row"}, {23, "bottom row", "top row"}};
+  for (const Case& c : cases) {
+    Pty short_pty(24);
+    Screen screen;
+    draw_game_screen(screen, c.cursor_row);
+    auto console = open_console(screen, short_pty.slave, short_pty.slave);
+    ASSERT_NE(console, nullptr);
+    console->refresh();
+    std::string drawn = read_quiet(short_pty.master);
+    EXPECT_NE(drawn.find("bar line one"), std::string::npos) << c.cursor_row;
+    EXPECT_NE(drawn.find("bar line two"), std::string::npos) << c.cursor_row;
+    EXPECT_NE(drawn.find(c.shown), std::string::npos) << c.cursor_row;
+    EXPECT_EQ(drawn.find(c.hidden), std::string::npos) << c.cursor_row;
+    console->close();
+  }
+}
+
+TEST_F(CursesConsoleTest, ResizedTerminalIsDrawnAgain) {
+  draw_game_screen(screen_, 1);
+  auto console = open_console(screen_, pty_.slave, pty_.slave);
+  ASSERT_NE(console, nullptr);
+  console->refresh();
+  EXPECT_NE(read_quiet(pty_.master).find("bottom row"), std::string::npos) << "25 rows show all";
+  winsize smaller{24, 80, 0, 0};
+  ASSERT_EQ(ioctl(pty_.master, TIOCSWINSZ, &smaller), 0);
+  console->refresh();
+  std::string drawn = read_quiet(pty_.master);
+  EXPECT_NE(drawn.find("top row"), std::string::npos) << "drawn again without a change of the screen";
+  EXPECT_NE(drawn.find("bar line two"), std::string::npos);
+  console->close();
+}
+
 TEST_F(CursesConsoleTest, LeavesInterruptAndTerminateToTheDoor) {
   for (int signal : {SIGTERM, SIGINT}) {
     struct sigaction before {}, after {};
@@ -253,12 +300,16 @@ TEST_F(CursesConsoleTest, TranslatesKeys) {
   expect_typed_keys_arrive(pty_, console->keyboard());
 }
 
-TEST_F(CursesConsoleTest, EchoIsIgnored) {
+TEST_F(CursesConsoleTest, BellWrittenToTheScreenRings) {
   auto console = open_console(screen_, pty_.slave, pty_.slave);
   ASSERT_NE(console, nullptr);
+  console->refresh();
   read_quiet(pty_.master);
-  console->echo("echoed");
-  EXPECT_EQ(read_quiet(pty_.master).find("echoed"), std::string::npos);
+  screen_.write("\a");
+  console->refresh();
+  EXPECT_NE(read_quiet(pty_.master).find('\a'), std::string::npos);
+  console->close();
+  screen_.write("\a");  // the closed console no longer listens
 }
 
 TEST_F(CursesConsoleTest, LastScreenStaysReadableAfterClose) {
@@ -319,19 +370,21 @@ TEST_F(CursesConsoleTest, OpensATerminalDevice) {
 class PlainConsoleTest : public testing::TestWithParam<const char*> {
  protected:
   ScopedEnv term_{"TERM", GetParam()};
+  ScopedEnv locale_{"LC_ALL", "C.UTF-8"};
   Pty pty_;
   Screen screen_;
 };
 
-TEST_P(PlainConsoleTest, WritesTheTextAsItComes) {
+TEST_P(PlainConsoleTest, ShowsTheScreenAsPlainLines) {
   auto console = open_console(screen_, pty_.slave, pty_.slave);
   ASSERT_NE(console, nullptr);
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
-  screen_.write("model only");
+  screen_.write("\e[31mRed\n\r\xCD");
   console->refresh();
-  console->echo("\e[31mRed\n\r\xCD");
-  EXPECT_EQ(read_quiet(pty_.master), "\e[31mRed\n\r\xCD");
+  EXPECT_EQ(read_quiet(pty_.master), "Red\r\n\u2550");
+  screen_.write("\n\rReturning to BBS....");
   console->close();
+  EXPECT_EQ(read_quiet(pty_.master), "\r\nReturning to BBS....\r\n") << "the last line is ended";
   EXPECT_TRUE(pty_.settings_restored());
   console->close();
 }
@@ -352,7 +405,9 @@ TEST_P(PlainConsoleTest, HangUpStopsThePolling) {
 TEST_P(PlainConsoleTest, SuspendGivesTheTerminalBack) {
   auto console = open_console(screen_, pty_.slave, pty_.slave);
   ASSERT_NE(console, nullptr);
+  screen_.write("Type EXIT");
   console->suspend();
+  EXPECT_EQ(read_quiet(pty_.master), "Type EXIT\r\n") << "the shell starts on a line of its own";
   EXPECT_TRUE(pty_.settings_restored());
   console->resume();
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);

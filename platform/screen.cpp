@@ -70,6 +70,7 @@ void Screen::write_char(char c) {
       backspace();
       break;
     case '\a':
+      if (listener_.listener) listener_.listener->ring_bell();
       break;
     case '\t':
       tab();
@@ -89,6 +90,7 @@ void Screen::set_window(Window window) {
 }
 
 void Screen::clear_window() {
+  if (listener_.listener) listener_.listener->jump();
   for (int row = window_.top; row <= window_.bottom; ++row) {
     erase(row, window_.left, window_.right);
   }
@@ -96,14 +98,21 @@ void Screen::clear_window() {
 }
 
 void Screen::clear_screen() {
+  if (listener_.listener) listener_.listener->jump();
   for (int row = 1; row <= kRows; ++row) erase(row, 1, kColumns);
   move_cursor(window_.left, window_.top);
 }
 
 void Screen::move_cursor(int column, int row) {
   ++version_;
+  row = clamp(row, 1, kRows);
+  jumping_to(row);
   column_ = clamp(column, 1, kColumns);
-  row_ = clamp(row, 1, kRows);
+  row_ = row;
+}
+
+void Screen::jumping_to(int row) {
+  if (row != row_ && listener_.listener) listener_.listener->jump();
 }
 
 bool Screen::in_escape() const { return escape_state_ != kText; }
@@ -131,6 +140,7 @@ Screen::Snapshot Screen::save() const {
 
 void Screen::restore(const Snapshot& snapshot) {
   ++version_;
+  if (listener_.listener) listener_.listener->jump();
   cells_ = snapshot.cells;
   column_ = snapshot.column;
   row_ = snapshot.row;
@@ -160,6 +170,7 @@ void Screen::put_glyph(uint8_t ch) {
 }
 
 void Screen::line_feed() {
+  if (listener_.listener) listener_.listener->line_feed();
   if (row_ == window_.bottom) {
     scroll_window_up();
   } else if (row_ < kRows) {
@@ -246,9 +257,11 @@ void Screen::run_sequence(char final) {
 void Screen::move_relative(char direction, int count) {
   switch (direction) {
     case 'A':
+      jumping_to(std::max(row_ - count, window_.top));
       row_ = std::max(row_ - count, window_.top);
       break;
     case 'B':
+      jumping_to(std::min(row_ + count, window_.bottom));
       row_ = std::min(row_ + count, window_.bottom);
       break;
     case 'C':

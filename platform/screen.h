@@ -18,6 +18,20 @@
 
 namespace platform {
 
+// Told of changes that a rendering of the text as it comes, line by line,
+// cannot tell from the cells afterwards. Each call comes before the change.
+class ScreenListener {
+ public:
+  virtual ~ScreenListener() = default;
+  // The cursor leaves its row by a line feed (the window may scroll up).
+  virtual void line_feed() = 0;
+  // The cursor moves to another row by any other means, or the window is
+  // cleared, or a saved screen comes back.
+  virtual void jump() = 0;
+  // A bell (7) was written.
+  virtual void ring_bell() = 0;
+};
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 7;
@@ -84,7 +98,14 @@ class Screen {
   // Counts changes, so a renderer can tell whether to redraw.
   uint64_t version() const { return version_; }
 
+  // Makes `listener` (null: none) the one told of line feeds, jumps and bells.
+  // It belongs to this object: not part of a snapshot, not copied (a copy has
+  // none; an assigned screen keeps its own).
+  void set_listener(ScreenListener* listener) { listener_.listener = listener; }
+
  private:
+  // Tells the listener of a jump when the cursor is to leave its row for `row`.
+  void jumping_to(int row);
   void put_glyph(uint8_t ch);
   void line_feed();
   void carriage_return();
@@ -110,6 +131,14 @@ class Screen {
   int escape_state_ = 0;
   std::string parameters_;
   uint64_t version_ = 0;
+
+  struct ListenerSlot {
+    ListenerSlot() = default;
+    ListenerSlot(const ListenerSlot&) {}
+    ListenerSlot& operator=(const ListenerSlot&) { return *this; }
+    ScreenListener* listener = nullptr;
+  };
+  ListenerSlot listener_;
 };
 
 }  // namespace platform

@@ -37,6 +37,12 @@ void on_terminate(int) {
   errno = saved_errno;
 }
 
+void on_window_change(int) {
+  int saved_errno = errno;
+  wake();
+  errno = saved_errno;
+}
+
 // Installs `handler` for `signal`, without SA_RESTART so that a blocking call
 // returns EINTR.
 void handle(int signal, void (*handler)(int)) {
@@ -59,6 +65,7 @@ void install_signal_handlers() {
   }
   handle(SIGHUP, on_hangup);
   handle(SIGTERM, on_terminate);
+  handle(SIGWINCH, on_window_change);
   for (int keyboard_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) handle(keyboard_signal, SIG_IGN);
 }
 
@@ -68,14 +75,18 @@ bool terminate_received() { return terminate_flag != 0; }
 
 int signal_fd() { return pipe_read; }
 
-void reset_signals_for_testing() {
-  hangup_flag = 0;
-  terminate_flag = 0;
+void clear_signal_fd() {
   char buffer[64];
   if (pipe_read >= 0) {
     while (read(pipe_read, buffer, sizeof buffer) > 0) {
     }
   }
+}
+
+void reset_signals_for_testing() {
+  hangup_flag = 0;
+  terminate_flag = 0;
+  clear_signal_fd();
 }
 
 }  // namespace platform

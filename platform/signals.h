@@ -1,6 +1,8 @@
 // Signals of a door process. SIGHUP means the caller is gone; SIGTERM asks the door
-// to save and leave; SIGPIPE is ignored (a failed write is noticed as a lost
-// carrier instead). Handlers only set flags and wake wait_for_input().
+// to save and leave; SIGWINCH (the sysop's terminal changed its size) only wakes
+// the door so that its console is redrawn; SIGPIPE is ignored (a failed write is
+// noticed as a lost carrier instead). Handlers only set flags and wake
+// wait_for_input().
 //
 // The keyboard's signals (SIGINT, SIGQUIT, SIGTSTP) are ignored: the caller's
 // terminal is raw during a call, but around its start and end a Ctrl-C, Ctrl-\ or
@@ -21,6 +23,9 @@ bool terminate_received();
 // Descriptor that becomes readable when a signal arrives (for poll), -1 before
 // install_signal_handlers().
 int signal_fd();
+
+// Empties the descriptor of signal_fd() once a wait has woken; the flags stay.
+void clear_signal_fd();
 
 // Clears both flags (tests).
 void reset_signals_for_testing();
