@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 
 namespace platform {
 
@@ -17,15 +18,22 @@ class Clock {
   virtual std::tm local_time(int64_t seconds) = 0;
   // Waits `seconds` seconds.
   virtual void sleep(int seconds) = 0;
+  // Waits `seconds` seconds, or less when one of the descriptors `watched`
+  // hangs up (input waiting on them does not end it).
+  virtual void sleep_watching(int seconds, std::span<const int> watched) {
+    (void)watched;
+    sleep(seconds);
+  }
 };
 
-// The machine's clock and time zone. Its sleep ends early when SIGHUP or SIGTERM
+// The machine's clock and time zone. Its sleeps end early when SIGHUP or SIGTERM
 // arrives, so a caller hanging up is noticed at once.
 class SystemClock : public Clock {
  public:
   int64_t now() override;
   std::tm local_time(int64_t seconds) override;
   void sleep(int seconds) override;
+  void sleep_watching(int seconds, std::span<const int> watched) override;
 };
 
 // A clock for tests: starts at `start`, moves only when told or when slept on,

@@ -83,13 +83,16 @@ std::unique_ptr<Line> open_serial_line(const std::string& device, long baud, int
 // A scripted caller for tests. Each piece given to type() is typed only when the
 // door waits for input with nothing left to read, as a caller answers a prompt;
 // type_ahead() bytes are waiting at once. When the script is over and the door
-// waits again, the caller hangs up. Everything sent is kept in output().
+// waits again, the caller hangs up, or with stay_on_line() stays there and types
+// nothing more. Everything sent is kept in output().
 class MemoryLine : public Line {
  public:
   void type(std::string_view piece);
   void type_ahead(std::string_view bytes);
   // Drops the carrier now.
   void hang_up() { carrier_ = false; }
+  // The caller does not hang up when the script is over.
+  void stay_on_line() { stays_ = true; }
   // Bytes the door has flushed to the caller.
   const std::string& output() const { return output_; }
   void clear_output() { output_.clear(); }
@@ -112,6 +115,7 @@ class MemoryLine : public Line {
   std::string received_;  // typed and not yet taken
   std::deque<std::string> pieces_;
   bool carrier_ = true;
+  bool stays_ = false;
   int writes_ = 0;
 };
 

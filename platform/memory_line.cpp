@@ -36,7 +36,7 @@ void MemoryLine::discard_input() { received_.clear(); }
 
 bool MemoryLine::feed_next() {
   if (pieces_.empty()) {
-    carrier_ = false;
+    if (!stays_) carrier_ = false;
     return false;
   }
   received_ += pieces_.front();

@@ -5,6 +5,9 @@
 #include <errno.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <span>
+
 #include "platform/signals.h"
 
 namespace platform {
@@ -26,29 +29,49 @@ bool feed_scripts(Line* line, Keyboard& keyboard) {
   return fed;
 }
 
-// Blocks in poll() on the descriptors that are not negative.
-void poll_until_ready(int line_fd, int keyboard_fd) {
+// Blocks in poll() on the descriptors that are not negative, for at most
+// `timeout_ms` (negative: no limit).
+void poll_until_ready(int line_fd, int keyboard_fd, int timeout_ms) {
   pollfd fds[3];
   nfds_t count = 0;
   for (int fd : {line_fd, keyboard_fd, signal_fd()}) {
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
   }
-  poll(fds, count, -1);  // EINTR and errors return too: the caller looks again
+  poll(fds, count, timeout_ms);  // EINTR and errors return too: the caller looks again
+  clear_signal_fd();
 }
 
-}  // namespace
-
-void wait_for_input(Line* line, Keyboard& keyboard) {
+// `clock` null: no time limit.
+void wait(Line* line, Keyboard& keyboard, Clock* clock, int seconds) {
   if (line != nullptr) line->flush();
   if (ready(line, keyboard)) return;
   if (feed_scripts(line, keyboard) || ready(line, keyboard)) return;
   int line_fd = line != nullptr ? line->input_fd() : -1;
   int keyboard_fd = keyboard.input_fd();
   if (line_fd >= 0 || keyboard_fd >= 0) {
-    poll_until_ready(line_fd, keyboard_fd);
+    poll_until_ready(line_fd, keyboard_fd, clock != nullptr ? std::max(seconds, 0) * 1000 : -1);
     return;
   }
-  throw ScriptExhausted();
+  if (clock == nullptr) throw ScriptExhausted();
+  clock->sleep(seconds);
+}
+
+}  // namespace
+
+void wait_for_input(Line* line, Keyboard& keyboard) { wait(line, keyboard, nullptr, 0); }
+
+void wait_for_input(Line* line, Keyboard& keyboard, Clock& clock, int seconds) {
+  wait(line, keyboard, &clock, seconds);
+}
+
+void pause_watching(Line* line, Keyboard& keyboard, Clock& clock, int seconds) {
+  if (line != nullptr) line->flush();
+  int fds[2];
+  size_t count = 0;
+  for (int fd : {line != nullptr ? line->input_fd() : -1, keyboard.input_fd()}) {
+    if (fd >= 0) fds[count++] = fd;
+  }
+  clock.sleep_watching(seconds, std::span<const int>(fds, count));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 
@@ -19,5 +20,15 @@ struct ScriptExhausted : std::runtime_error {
 // Real devices block in poll(); in-memory devices release their next scripted
 // piece instead, and throw ScriptExhausted when nothing can ever arrive.
 void wait_for_input(Line* line, Keyboard& keyboard);
+
+// As above, but also returns after `seconds` on `clock`. When nothing scripted
+// can arrive, the in-memory devices sleep those seconds on the clock instead of
+// throwing ScriptExhausted.
+void wait_for_input(Line* line, Keyboard& keyboard, Clock& clock, int seconds);
+
+// Waits `seconds` seconds on `clock`, ending early when the line's or the
+// keyboard's device hangs up or SIGHUP or SIGTERM arrives. What the caller or
+// the sysop types meanwhile stays waiting. `line` may be null.
+void pause_watching(Line* line, Keyboard& keyboard, Clock& clock, int seconds);
 
 }  // namespace platform

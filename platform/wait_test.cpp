@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -119,14 +120,14 @@ bool is_poll_syscall(long number) {
   return number == SYS_ppoll;
 }
 
-// Runs wait_for_input(line, keyboard) on another thread and returns once that
-// thread sleeps in poll(). The future is ready when the wait returns.
-std::future<void> start_waiting(Line* line, Keyboard& keyboard) {
+// Runs `wait` on another thread and returns once that thread sleeps in poll().
+// The future is ready when the wait returns.
+std::future<void> start_waiting(std::function<void()> wait) {
   std::promise<pid_t> tid;
   std::future<pid_t> tid_known = tid.get_future();
-  std::future<void> done = std::async(std::launch::async, [&, line, tid = std::move(tid)]() mutable {
+  std::future<void> done = std::async(std::launch::async, [wait, tid = std::move(tid)]() mutable {
     tid.set_value(gettid());
-    wait_for_input(line, keyboard);
+    wait();
   });
   pid_t waiter = tid_known.get();
   ThreadState state;
@@ -144,6 +145,10 @@ std::future<void> start_waiting(Line* line, Keyboard& keyboard) {
   EXPECT_EQ(state_of(waiter).wakeups, state.wakeups);
   EXPECT_EQ(done.wait_for(0ms), std::future_status::timeout) << "returned without input";
   return done;
+}
+
+std::future<void> start_waiting(Line* line, Keyboard& keyboard) {
+  return start_waiting([line, &keyboard] { wait_for_input(line, keyboard); });
 }
 
 TEST_F(WaitTest, ReturnsAtOnceWhenSomethingIsAlreadyThere) {
@@ -284,6 +289,54 @@ TEST_F(WaitTest, RealLineWithScriptedKeyboardTakesTheKeysWithoutBlocking) {
   wait_for_input(line.get(), keyboard);
   ASSERT_TRUE(keyboard.key_waiting());
   EXPECT_EQ(keyboard.read_key(), kKeyAltX);
+}
+
+TEST_F(WaitTest, ALimitedWaitOnASilentScriptSleepsOnTheClock) {
+  FakeClock clock(1000);
+  MemoryLine silent;
+  silent.stay_on_line();
+  MemoryKeyboard keyboard;
+  wait_for_input(&silent, keyboard, clock, 240);
+  EXPECT_EQ(clock.now(), 1240);
+  silent.type("x");
+  wait_for_input(&silent, keyboard, clock, 240);
+  EXPECT_EQ(clock.now(), 1240) << "the script had more to say";
+  EXPECT_EQ(silent.receive(), 'x');
+  EXPECT_TRUE(silent.carrier());
+}
+
+TEST_F(WaitTest, ALimitedWaitOnARealLineReturnsWhenTheCallerTypes) {
+  SocketPair pair;
+  auto line = open_fd_line(pair.door, pair.door);
+  NullKeyboard keyboard;
+  SystemClock clock;
+  std::future<void> done =
+      start_waiting([&] { wait_for_input(line.get(), keyboard, clock, 3600); });
+  ASSERT_EQ(write(pair.caller, "y", 1), 1);
+  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(line->receive(), 'y');
+}
+
+// A pause of a minute with input waiting sleeps on; the caller hanging up ends it.
+TEST_F(WaitTest, PauseEndsWhenTheCallerHangsUpNotWhenTheCallerTypes) {
+  SocketPair pair;
+  auto line = open_fd_line(pair.door, pair.door);
+  NullKeyboard keyboard;
+  SystemClock clock;
+  ASSERT_EQ(write(pair.caller, "typed ahead", 11), 11);
+  std::future<void> done = start_waiting([&] { pause_watching(line.get(), keyboard, clock, 60); });
+  hang_up(pair);
+  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(line->receive(), 't') << "what was typed is still there";
+}
+
+TEST_F(WaitTest, PauseOnScriptedDevicesSleepsOnTheClock) {
+  FakeClock clock(0);
+  MemoryLine line;
+  MemoryKeyboard keyboard;
+  pause_watching(&line, keyboard, clock, 5);
+  EXPECT_EQ(clock.now(), 5);
+  EXPECT_TRUE(line.carrier());
 }
 
 }  // namespace
