@@ -24,12 +24,38 @@ constexpr int kLongestLine = sizeof(Session::command_string) - 2;
 int altx_handler(int) { returntobbs(); }
 int shell_handler(int) {
   dosshell();
+  redraw_prompt();
   return 0;
 }
 int chat_handler(int) {
   sysopchat();
+  redraw_prompt();
   return 0;
 }
+
+// Marks a line read from its start to its end (and puts back the outer one when
+// reads nest, as the shell's notice does inside a line read).
+class LineReadScope {
+ public:
+  // Takes the prompt as it stands: the caller's line and the local row up to
+  // the cursor.
+  LineReadScope() : outer_(std::move(session.line_read)) {
+    LineRead& read = session.line_read;
+    read = LineRead{};
+    read.active = true;
+    read.prompt = session.colour_at_line_start + session.caller_line;
+    const platform::Screen& screen = devices.screen;
+    for (int column = 1; column < screen.cursor_column(); ++column) {
+      read.local_prompt.push_back(screen.cell(screen.cursor_row(), column));
+    }
+  }
+  ~LineReadScope() { session.line_read = std::move(outer_); }
+  LineReadScope(const LineReadScope&) = delete;
+  LineReadScope& operator=(const LineReadScope&) = delete;
+
+ private:
+  LineRead outer_;
+};
 
 // Takes the next key of a remote line read: a local key when one waits (handled by
 // localkey), else the caller's next byte; 0 when there is none.
@@ -49,6 +75,8 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
   testcarrier();
   DisplayLine(prompt);
   devices.line->discard_input();
+  LineReadScope reading;
+  std::string& typed = session.line_read.typed;
   int pos = 0;
   int key = 0;
   for (;;) {
@@ -65,16 +93,18 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
     if (key == kBackspace || key == kDelete) {
       if (pos > 0) {
         --pos;
+        typed.pop_back();
         local_write("\b");
-        devices.line->send("\b");
+        send_to_caller("\b");
       }
     } else if (key >= 32 && key <= 126 && pos < max) {
       char ch = static_cast<char>(key);
       local_write(std::string_view(&ch, 1));
-      devices.line->send(std::string_view(&ch, 1));
+      send_to_caller(std::string_view(&ch, 1));
       buffer[pos++] = ch;
+      typed += ch;
     } else {
-      devices.line->send("\a");
+      send_to_caller("\a");
       buffer[pos] = '\0';
     }
   }
@@ -155,20 +185,28 @@ int ComPrompt(char* buffer, std::string_view prompt, int max) {
 void get_local_string(int max) {
   max = std::clamp(max, 0, kLongestLine);
   platform::Screen& screen = devices.screen;
+  LineReadScope reading;
+  std::string& typed = session.line_read.typed;
   int column = screen.cursor_column();
   int row = screen.cursor_row();
   local_write(std::string(max, ' '));
   screen.move_cursor(column, row);
   char* line = session.command_string;
   int i = 0;
-  while (i <= max) {
+  for (;;) {
     platform::Keyboard& keyboard = local_keyboard();
     if (!keyboard.key_waiting()) {
       testcarrier();
       wait_for_input();
       continue;
     }
-    localkey(keyboard.read_key());
+    int key = keyboard.read_key();
+    int code = key & 0xFF;
+    if (i >= max && code != 0 && code != kEnter && code != kBackspace) {
+      local_beep();
+      continue;
+    }
+    localkey(key);
     int k = session.WhichKey;
     if (k == 0) continue;
     line[i] = static_cast<char>(k);
@@ -177,6 +215,7 @@ void get_local_string(int max) {
         i = 0;
         continue;
       }
+      typed.pop_back();
       int back = screen.cursor_column() > 1 ? screen.cursor_column() - 1 : 1;
       screen.move_cursor(back, screen.cursor_row());
       local_write(" ");
@@ -185,10 +224,25 @@ void get_local_string(int max) {
       line[i] = '\0';
       return;
     } else {
+      typed += k >= 32 && k != 127 ? static_cast<char>(k) : ' ';
       ++i;
     }
   }
-  line[i - 1] = '\0';
+}
+
+void redraw_prompt() {
+  const LineRead& read = session.line_read;
+  if (!read.active) return;
+  platform::Screen& screen = devices.screen;
+  uint8_t attribute = screen.attribute();
+  local_write("\n\r");
+  for (const platform::Cell& cell : read.local_prompt) {
+    screen.set_attribute(cell.attr);
+    local_write(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+  }
+  screen.set_attribute(attribute);
+  local_write(read.typed);
+  send_to_caller("\n\r" + read.prompt + read.typed);
 }
 
 int localkey(int key) {

@@ -28,8 +28,14 @@ double command_amount();
 // after an empty line, else the number of characters. command_string gets the text.
 int ComPrompt(char* buffer, std::string_view prompt, int max);
 
-// Reads a line from the local keyboard straight into command_string.
+// Reads a line from the local keyboard straight into command_string. Keys past
+// `max` characters are refused with a beep.
 void get_local_string(int max);
+
+// Shows the prompt of the line being read, and what is typed so far, again on a
+// new line (on the local screen, and to the caller in a remote session). Does
+// nothing when no line is being read.
+void redraw_prompt();
 
 // Handles one key word from the local keyboard; sets WhichKey. Returns the key.
 int localkey(int key);

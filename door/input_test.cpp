@@ -100,26 +100,56 @@ struct LocalCase {
   const char* name;
   std::deque<int> keys;
   std::string stored;
+  int bells;
+};
+
+// Counts the bells written to the local screen.
+struct BellCounter : platform::ScreenListener {
+  void line_feed() override {}
+  void jump() override {}
+  void ring_bell() override { ++bells; }
+  int bells = 0;
 };
 
 TEST(GetLocalString, LocalInputCases) {
-  std::deque<int> twenty_one;
-  for (int i = 0; i < 21; ++i) twenty_one.push_back('a' + i);
+  std::deque<int> twenty_five_then_more;
+  for (int i = 0; i < 25; ++i) twenty_five_then_more.push_back('a' + i);
+  for (int key : {8, int('Z'), int('Y'), 13}) twenty_five_then_more.push_back(key);
   const LocalCase cases[] = {
-      {"enter ends the line", {'a', 'b', 13}, "ab"},
-      {"backspace removes", {'a', 'b', 8, 'c', 13}, "ac"},
-      {"backspace at start is ignored", {8, 8, 'x', 13}, "x"},
-      {"escape is kept as a character", {'a', 27, 13}, "a\x1b"},
-      {"21st character ends the line", twenty_one, "abcdefghijklmnopqrst"},
+      {"enter ends the line", {'a', 'b', 13}, "ab", 0},
+      {"backspace removes", {'a', 'b', 8, 'c', 13}, "ac", 0},
+      {"backspace at start is ignored", {8, 8, 'x', 13}, "x", 0},
+      {"escape is kept as a character", {'a', 27, 13}, "a\x1b", 0},
+      {"keys past 20 are refused with a beep until a backspace makes room",
+       twenty_five_then_more, "abcdefghijklmnopqrsZ", 6},
   };
   for (const LocalCase& c : cases) {
     CallHarness call;
     call.local(false);
+    BellCounter counter;
+    devices.screen.set_listener(&counter);
     call.keyboard.press(c.keys);
     int code = call.run([] { getstring(); });
+    devices.screen.set_listener(nullptr);
     EXPECT_EQ(code, -1) << c.name;
     EXPECT_STREQ(session.command_string, c.stored.c_str()) << c.name;
+    EXPECT_EQ(counter.bells, c.bells) << c.name;
   }
+}
+
+TEST(GetLocalString, ALongLineLeavesTheNextPromptUntouched) {
+  CallHarness call;
+  call.local(false);
+  std::deque<int> keys(60, 'x');
+  keys.push_back(13);
+  call.keyboard.press(keys);
+  call.keyboard.press({'n', 13});
+  call.run([] { getstring(); });
+  EXPECT_STREQ(session.command_string, std::string(20, 'x').c_str());
+  EXPECT_EQ(devices.screen.text(1), std::string(20, 'x')) << "only the kept keys are shown";
+  EXPECT_FALSE(local_keyboard().key_waiting()) << "nothing is left over for the next prompt";
+  call.run([] { getstring(); });
+  EXPECT_STREQ(session.command_string, "n");
 }
 
 TEST(GetLocalString, EchoesTheLineAndEnter) {

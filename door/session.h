@@ -6,8 +6,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
+
+// The line being read, kept so that the prompt can be shown again after the
+// sysop's shell or chat, or the idle warning, has written over it.
+struct LineRead {
+  bool active = false;
+  std::string prompt;                      // the caller's line before the input, as sent
+  std::vector<platform::Cell> local_prompt;  // the local row before the input
+  std::string typed;                       // what is typed so far
+};
 
 struct Session {
   // Command line.
@@ -32,9 +42,15 @@ struct Session {
   int pcbnode = 0;          // PCBOARD.SYS node number
   std::string pcblogon;     // PCBOARD.SYS logon time, five characters
 
+  // Settings from the environment (door/settings.h).
+  int idle_seconds = 0;  // a remote caller idle this long is sent back; 0: never
+  bool utf8 = false;     // the caller's terminal takes UTF-8 instead of CP437
+
   // Time limit.
   int16_t timeleft = 0;  // minutes left
   int32_t endtime = 0;   // the moment the call ends, seconds since 1970
+  int64_t idle_since = 0;  // the last time the caller or the sysop typed; 0: not yet
+  bool idle_warned = false;
 
   // Line reading.
   char command_string[82] = {};  // the line last read, NUL-terminated
@@ -44,6 +60,12 @@ struct Session {
   // The local screen saved around the sysop's shell, if any.
   std::unique_ptr<platform::Screen::Snapshot> saved_screen;
   char previous_char = 0;  // the last character passed to DisplayChar
+  // The caller's current line: what was sent since the last line end, and the
+  // colour sequences in force when it began and now.
+  std::string caller_line;
+  std::string colour_at_line_start;
+  std::string caller_colour;
+  LineRead line_read;
 
   // Progress of the call.
   bool characters_loaded = false;  // charac.inf has been read: exits save it

@@ -26,9 +26,7 @@ void DisplayBar() {
   bool pcb = session.BBSTYPE == "PCB";
   screen.set_attribute(0x70);
   screen.set_window({1, 24, 80, 25});
-  screen.clear_window();
-  local_write(std::string(160, ' '));
-  screen.move_cursor(1, 24);
+  screen.clear_window();  // two lines of blanks in the bar's colours
   if (pcb) {
     bar_text(0x4E, format("%-2d", session.pcbnode));
   } else {
@@ -88,6 +86,7 @@ void sysopchat() {
   local_write("\n\rESC or F10 to Exit Chat Mode..\n\r");
   pgreen("\n\rSysop Breaking In To Chat... ");
   if (devices.line) devices.line->discard_input();
+  int previous = 0;
   while (session.ChatModeOn == 1) {
     platform::Keyboard& keyboard = local_keyboard();
     if (keyboard.key_waiting()) {
@@ -95,20 +94,24 @@ void sysopchat() {
       continue;
     }
     int byte = remote() ? devices.line->receive() : -1;
-    if (byte <= 0) {
+    if (byte < 0) {
       testcarrier();
       wait_for_input();
       continue;
     }
+    // Every byte of a burst is taken; the LF of a CR LF pair and a NUL (telnet's
+    // CR NUL) add nothing.
+    bool line_end_pair = byte == '\n' && previous == '\r';
+    previous = byte;
+    if (byte == 0 || line_end_pair) continue;
     if (byte == '\n' || byte == '\r') {
       pwhite("\n\r");
     } else {
       char ch = static_cast<char>(byte);
-      devices.line->send(std::string_view(&ch, 1));
+      send_to_caller(std::string_view(&ch, 1));
       local_write(std::string_view(&ch, 1));
     }
     testcarrier();
-    devices.line->discard_input();
   }
   DisplayLine("\n\rEnding Chat Mode...\n\r");
 }
@@ -124,7 +127,7 @@ void ChatMode2(int key) {
   } else {
     char ch = static_cast<char>(code);
     local_write(std::string_view(&ch, 1));
-    if (remote()) devices.line->send(std::string_view(&ch, 1));
+    send_to_caller(std::string_view(&ch, 1));
   }
 }
 

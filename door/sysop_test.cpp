@@ -57,24 +57,39 @@ TEST(StatusBar, GameTextNeverScrollsIntoTheBar) {
 }
 
 // Each wait of an in-memory call releases the next keyboard group and the next
-// piece the caller types, together; local keys are handled first.
-TEST(SysopChat, EnteredAndLeftFromAPrompt) {
+// piece the caller types, together; local keys are handled first. The caller's
+// pieces arrive in one burst each, as today's terminals send a line.
+TEST(SysopChat, EnteredAndLeftFromAPromptWithNothingLost) {
   CallHarness call;
   call.new_game();
   call.login(CallHarness::kSysop);
-  call.remote(false);
+  call.remote(true);
+  call.keyboard.press({});
+  call.caller->type("ab");
   call.keyboard.press({platform::kKeyF10});
   call.caller->type("");
   call.keyboard.press({'h', 'i', 13});
-  call.caller->type("yo");  // the "o" arrives while the "y" is handled: lost
+  call.caller->type("yo there\r\nsecond\r\0");
   call.keyboard.press({27});
-  call.caller->type("done\r");
-  call.run([] { getstring(); });
+  call.caller->type("c\r");
+  call.run([] {
+    pyellow("\n\r[");
+    pwhite("29");
+    pred("] --> ");
+    getstring();
+  });
   EXPECT_EQ(session.ChatModeOn, 0);
   EXPECT_EQ(call.output(),
-            "\n\rSysop Breaking In To Chat... hi\n\ry\n\rEnding Chat Mode...\n\rdone");
-  EXPECT_STREQ(session.command_string, "done");
+            "\x1b[33m\n\r[\x1b[37m29\x1b[31m] --> ab"
+            "\x1b[32m\n\rSysop Breaking In To Chat... hi\x1b[37m\n\ryo there\x1b[37m\n\rsecond"
+            "\x1b[37m\n\r\n\rEnding Chat Mode...\n\r"
+            "\n\r\x1b[33m[\x1b[37m29\x1b[31m] --> ab"  // the prompt again, with what was typed
+            "c");
+  EXPECT_STREQ(session.command_string, "abc");
   EXPECT_TRUE(CallHarness::screen_shows("ESC or F10 to Exit Chat Mode.."));
+  EXPECT_TRUE(CallHarness::screen_shows("yo there"));
+  int last = devices.screen.cursor_row();
+  EXPECT_EQ(devices.screen.text(last), "[29] --> abc") << "the sysop sees the prompt again too";
 }
 
 TEST(SysopChat, F10EndsItAndAltXEndsTheCall) {
@@ -109,20 +124,24 @@ TEST(SysopShell, RunsTheShellAndRestoresTheScreen) {
     return 0;
   };
   setenv("COMSPEC", "/bin/true", 1);
-  local_write("before");
+  local_write("before\n\r");
   call.keyboard.press({platform::kKeyF5});
   call.caller->type("");
   call.caller->type("ok\r");
-  call.run([] { getstring(); });
+  call.run([] {
+    pwhite("Name --> ");
+    getstring();
+  });
   unsetenv("COMSPEC");
   EXPECT_EQ(ran, "/bin/true");
-  EXPECT_EQ(devices.screen.text(1).substr(0, 6), "before") << "the screen came back";
+  EXPECT_EQ(devices.screen.text(1), "before") << "the screen came back";
   EXPECT_FALSE(CallHarness::screen_shows("Type EXIT"));
-  EXPECT_NE(call.output().find("\n\rOne Moment While Sysop Shells to Dos....\n\r"
-                               "\n\rSysop is back from DOS\n\rok"),
-            std::string::npos)
-      << call.output();
+  EXPECT_EQ(call.output(),
+            "Name --> \n\rOne Moment While Sysop Shells to Dos....\n\r"
+            "\n\rSysop is back from DOS\n\r\n\rName --> ok")
+      << "the prompt is shown again";
   EXPECT_STREQ(session.command_string, "ok");
+  EXPECT_EQ(devices.screen.text(devices.screen.cursor_row()), "Name --> ok");
 }
 
 TEST(SaveScreen, RestoresCellsWindowAndNothingTwice) {

@@ -10,6 +10,8 @@
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/session.h"
+#include "door/timelimit.h"
+#include "platform/console.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
 
@@ -50,19 +52,46 @@ void DisplayLine(std::string_view text) {
   local_write(text);
   if (!remote()) return;
   testcarrier();
-  devices.line->send(text);
+  send_to_caller(text);
 }
 
 void change_remote_color(std::string_view sequence) {
-  if (remote() && devices.line->carrier()) devices.line->send(sequence);
+  if (!remote() || !devices.line->carrier()) return;
+  send_to_caller(sequence);
+  session.caller_colour = sequence;
+}
+
+void send_to_caller(std::string_view bytes) {
+  if (!remote()) return;
+  size_t end = bytes.find_last_of("\r\n");
+  if (end == std::string_view::npos) {
+    session.caller_line += bytes;
+  } else {
+    session.colour_at_line_start = session.caller_colour;
+    session.caller_line = bytes.substr(end + 1);
+  }
+  if (!session.utf8) {
+    devices.line->send(bytes);
+    return;
+  }
+  std::string converted;
+  for (char ch : bytes) {
+    uint8_t byte = static_cast<uint8_t>(ch);
+    if (byte < 0x80) {
+      converted += ch;
+    } else {
+      converted += platform::cp437_to_utf8(byte);
+    }
+  }
+  devices.line->send(converted);
 }
 
 void DisplayChar(char ch) {
   if (remote()) {
     if (ch == '\r' || ch == '\n') {
-      if (ch != session.previous_char) devices.line->send("\r\n");
+      if (ch != session.previous_char) send_to_caller("\r\n");
     } else {
-      devices.line->send(std::string_view(&ch, 1));
+      send_to_caller(std::string_view(&ch, 1));
     }
     session.previous_char = ch;
   }
@@ -84,7 +113,6 @@ void testcarrier() {
 
 void local_write(std::string_view text) {
   devices.screen.write(text);
-  if (devices.console) devices.console->echo(text);
   if (devices.echo_to_stderr) {
     ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
     (void)ignored;
@@ -124,10 +152,20 @@ void flush_output() {
 
 void wait_for_input() {
   flush_output();
-  platform::wait_for_input(devices.line.get(), local_keyboard());
+  platform::Keyboard& keyboard = local_keyboard();
+  int idle_left = idle_seconds_left();
+  if (idle_left < 0) {
+    platform::wait_for_input(devices.line.get(), keyboard);
+    return;
+  }
+  platform::wait_for_input(devices.line.get(), keyboard, *devices.clock, idle_left);
+  if ((devices.line && devices.line->input_waiting()) || keyboard.key_waiting()) note_activity();
 }
 
 void pause_seconds(int seconds) {
   flush_output();
-  devices.clock->sleep(seconds);
+  platform::pause_watching(devices.line.get(), local_keyboard(), *devices.clock, seconds);
+  testcarrier();
 }
+
+void local_beep() { local_write("\a"); }

@@ -20,6 +20,11 @@ void DisplayLine(std::string_view text);
 // Sends a colour sequence to the caller only.
 void change_remote_color(std::string_view sequence);
 
+// Sends bytes to the caller (nothing in a local session or before the port is
+// open): CP437 goes as UTF-8 when the caller's terminal takes it. Keeps track of
+// the caller's current line for redraw_prompt().
+void send_to_caller(std::string_view bytes);
+
 // Sends one character of a screen file: a CR or LF goes to the caller as CR LF,
 // and a line end that repeats the previous one is not sent again.
 void DisplayChar(char ch);
@@ -44,8 +49,13 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void flush_output();
 
 // Flushes, then waits until the caller or the sysop has typed something, the line
-// is gone or a signal has arrived.
+// is gone or a signal has arrived, or the caller's idle limit acts (a warning, or
+// the end of the call).
 void wait_for_input();
 
-// Flushes, then waits `seconds` seconds on the clock.
+// Flushes, then waits `seconds` seconds on the clock; a caller who hangs up
+// meanwhile ends the call at once.
 void pause_seconds(int seconds);
+
+// Rings the bell of the sysop's console.
+void local_beep();

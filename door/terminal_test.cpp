@@ -101,4 +101,23 @@ TEST(DisplayChar, EmptyLineStillShowsLocally) {
   EXPECT_EQ(devices.screen.text(3), "cd");
 }
 
+TEST(CallerCharset, Utf8SendsCp437AsUtf8AndLeavesAsciiAlone) {
+  struct Case {
+    bool utf8;
+    std::string sent;
+  } cases[] = {
+      {false, "\x1b[37m\xc9\xcd\xbb \xb0\r\nA\x1b[0m\xfe"},
+      {true, "\x1b[37m\u2554\u2550\u2557 \u2591\r\nA\x1b[0m\u25a0"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.remote(true);
+    session.utf8 = c.utf8;
+    pwhite("\xc9\xcd\xbb \xb0");
+    for (char ch : std::string("\nA\x1b[0m\xfe")) DisplayChar(ch);
+    EXPECT_EQ(call.output(), c.sent) << c.utf8;
+    EXPECT_EQ(devices.screen.cell(1, 1).ch, 0xC9) << "the local screen keeps CP437";
+  }
+}
+
 }  // namespace

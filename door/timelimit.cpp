@@ -2,8 +2,11 @@
 
 #include <ctime>
 
+#include <algorithm>
+
 #include "door/devices.h"
 #include "door/exits.h"
+#include "door/input.h"
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
@@ -13,6 +16,24 @@ namespace {
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Seconds before the end of the idle limit at which the caller is warned.
+int idle_warning_lead() { return std::min(60, session.idle_seconds / 2); }
+
+void idle_warning(int64_t seconds_left) {
+  session.extra = format("\n\r\n\rAre you still there, Lord?  Your call ends in %d seconds unless you "
+                         "press a key!!\n\r",
+                         static_cast<int>(seconds_left));
+  pmagenta(session.extra);
+  redraw_prompt();
+}
+
+[[noreturn]] void idle_out() {
+  writeinfo();
+  pmagenta("\n\r\n\rYou have been idle too long, Lord!!\n\r");
+  pmagenta("One moment while I update your information!!\n\r");
+  exitit();
+}
 
 }  // namespace
 
@@ -39,6 +60,26 @@ void calctimeleft() {
   pmagenta("One moment while I update your information!!\n\r");
   if (session.com0) print_stdout("\x1b[0m");
   exitit();
+}
+
+int idle_seconds_left() {
+  if (session.idle_seconds <= 0 || !remote()) return -1;
+  int64_t now = devices.clock->now();
+  if (session.idle_since == 0) session.idle_since = now;
+  int64_t end = session.idle_since + session.idle_seconds;
+  if (now >= end) idle_out();
+  int64_t warning = end - idle_warning_lead();
+  if (!session.idle_warned) {
+    if (now < warning) return static_cast<int>(warning - now);
+    session.idle_warned = true;
+    idle_warning(end - now);
+  }
+  return static_cast<int>(end - now);
+}
+
+void note_activity() {
+  session.idle_since = devices.clock->now();
+  session.idle_warned = false;
 }
 
 void currenttime() {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/gamefiles.h"
+#include "data/world.h"
 #include "door/devices.h"
+#include "door/input.h"
 #include "door/session.h"
+#include "door/terminal.h"
+#include "platform/wait.h"
 #include "tests/support/call_harness.h"
 
 namespace {
@@ -28,6 +33,90 @@ TEST(TimeLimit, CurrentTimeText) {
   currenttime();
   EXPECT_EQ(call.output(), "\n\r\n\rCurrent Time Is Mon Jan 08 21:05:09 1990\n\n\r\n\r");
   EXPECT_EQ(date_text(CallHarness::kStart).size(), 25u);
+}
+
+const std::string kIdleEnd =
+    "\n\r\n\rYou have been idle too long, Lord!!\n\r"
+    "One moment while I update your information!!\n\r";
+
+// A remote caller who answers `lines` ("\r" ends each) and then sits at the line.
+void silent_after(CallHarness& call, const std::string& lines) {
+  call.new_game();
+  call.login(CallHarness::kSysop);
+  call.remote(false);
+  call.answer(lines);
+  call.caller->stay_on_line();
+  session.idle_seconds = 300;
+  world.character[world.location].gremlinmark = 0;
+}
+
+std::string warning(int seconds) {
+  return "\n\r\n\rAre you still there, Lord?  Your call ends in " + std::to_string(seconds) +
+         " seconds unless you press a key!!\n\r";
+}
+
+void prompt_and_read() {
+  pwhite("\n\r--> ");
+  getstring();
+}
+
+TEST(IdleLimit, WarnsAMinuteBeforeThenSavesAndEndsWithoutTheGremlinMark) {
+  CallHarness call;
+  silent_after(call, "");
+  world.character[world.location].gold = 777;
+  int code = call.run([] {
+    pwhite("Your choice --> ");
+    getstring();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(call.clock.now(), CallHarness::kStart + 300);
+  EXPECT_EQ(call.output(), "Your choice --> " + warning(60) + "\n\rYour choice --> " + kIdleEnd);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(double(saved[world.location].gold), 777);
+  EXPECT_EQ(saved[world.location].gremlinmark, 0);
+}
+
+TEST(IdleLimit, TypingStartsTheIdleTimeAgain) {
+  CallHarness call;
+  silent_after(call, "a\rb\r");
+  int code = call.run([&] {
+    prompt_and_read();  // "a", at once
+    call.clock.advance(250);
+    prompt_and_read();  // warned at once; "b" is typed then
+    EXPECT_STREQ(session.command_string, "b");
+    prompt_and_read();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(call.clock.now(), CallHarness::kStart + 250 + 300);
+  EXPECT_EQ(call.output(), "\n\r--> a" "\n\r--> " + warning(50) + "\n\r--> b" "\n\r--> " + warning(60) +
+                               "\n\r--> " + kIdleEnd);
+}
+
+TEST(IdleLimit, NoneForALocalSessionOrWhenTurnedOff) {
+  for (bool local : {true, false}) {
+    CallHarness call;
+    if (local) {
+      call.local(false);
+      session.idle_seconds = 300;
+    } else {
+      call.remote(false);
+      call.caller->stay_on_line();
+      session.idle_seconds = 0;
+    }
+    EXPECT_THROW(call.run([] { getstring(); }), platform::ScriptExhausted) << local;
+    EXPECT_EQ(call.clock.now(), CallHarness::kStart) << local;
+  }
+}
+
+TEST(Pause, AHangUpEndsTheCallAtOnce) {
+  CallHarness call;
+  call.new_game();
+  call.login(CallHarness::kSysop);
+  call.remote(false);
+  call.caller->hang_up();
+  EXPECT_EQ(call.run([] { pause_seconds(2); }), 0);
+  EXPECT_EQ(world.character[world.location].gremlinmark, 1);
 }
 
 }  // namespace

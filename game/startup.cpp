@@ -7,6 +7,7 @@
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/session.h"
+#include "door/settings.h"
 #include "door/startup.h"
 #include "door/terminal.h"
 #include "game/login.h"
@@ -50,6 +51,7 @@ void lottery_offer() {
 
 void game_main(int argc, char** argv) {
   check_command_line(argc, argv);
+  read_door_settings();
   devices.screen.clear_window();
   loadconfigfile();
   openall();
