@@ -9,6 +9,7 @@
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "door/timelimit.h"
 #include "platform/shell.h"
 
 namespace {
@@ -63,6 +64,7 @@ void dosshell() {
   }
   savescreen(0);
   pyellow("\n\rSysop is back from DOS\n\r");
+  note_activity();  // the caller waited for the sysop, not idly
 }
 
 int savescreen(int save) {
@@ -114,6 +116,7 @@ void sysopchat() {
     testcarrier();
   }
   DisplayLine("\n\rEnding Chat Mode...\n\r");
+  note_activity();
 }
 
 void ChatMode2(int key) {

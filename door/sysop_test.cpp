@@ -164,4 +164,23 @@ TEST(SaveScreen, RestoresCellsWindowAndNothingTwice) {
   EXPECT_EQ(savescreen(0), 0);
 }
 
+TEST(SysopShell, TheTimeInTheShellIsNoIdleTimeOfTheCaller) {
+  CallHarness call;
+  call.new_game();
+  call.login("Tharnviks");
+  call.remote(false);
+  call.caller->stay_on_line();
+  session.idle_seconds = 300;
+  devices.run_shell = [&](const std::string&, int) {
+    call.clock.advance(600);
+    return 0;
+  };
+  call.keyboard.press({platform::kKeyF5});
+  call.caller->type("");
+  call.caller->type("ok\r");
+  EXPECT_EQ(call.run([] { getstring(); }), -1) << "the call goes on";
+  EXPECT_STREQ(session.command_string, "ok");
+  EXPECT_EQ(call.output().find("Are you still there"), std::string::npos);
+}
+
 }  // namespace

@@ -345,8 +345,16 @@ TEST_F(CursesConsoleTest, SuspendGivesTheTerminalBack) {
   screen_.write("before the shell");
   console->refresh();
   read_until(pty_.master, "before the shell");
+  screen_.clear_screen();
+  screen_.write("Type EXIT");
   console->suspend();
+  std::string shown = read_quiet(pty_.master);
+  size_t cleared = shown.rfind("\e[H\e[2J");
+  ASSERT_NE(cleared, std::string::npos) << "the shell starts on a clean screen";
+  EXPECT_NE(shown.find("Type EXIT", cleared), std::string::npos) << "under the door's last text";
   EXPECT_TRUE(pty_.settings_restored());
+  screen_.clear_screen();
+  screen_.write("before the shell");
   console->resume();
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
   EXPECT_NE(read_until(pty_.master, "before the shell").find("before the shell"),
