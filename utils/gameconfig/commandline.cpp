@@ -20,10 +20,46 @@ bool take_flag(std::string_view name, Request& request) {
   return true;
 }
 
-// Returns `text` padded with blanks to `width` columns, or followed by one blank
-// when it is already that wide.
-std::string padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size() + 1), ' ');
+// Columns of the usage text: options start at 2, their explanations at
+// kExplanationColumn, and no line goes past kUsageWidth.
+constexpr size_t kExplanationColumn = 24;
+constexpr size_t kUsageWidth = 79;
+
+// Appends `option` and `explanation` as usage lines: the explanation wrapped at
+// word boundaries in its column, starting on the next line when the option is
+// too wide for its own.
+void add_option(std::string& text, const std::string& option, std::string_view explanation) {
+  std::string line = "  " + option;
+  if (line.size() + 1 > kExplanationColumn) {
+    text += line + "\n";
+    line.clear();
+  }
+  line.resize(kExplanationColumn, ' ');
+  bool first_word = true;
+  while (!explanation.empty()) {
+    size_t end = explanation.find(' ');
+    std::string_view word = explanation.substr(0, end);
+    explanation = end == std::string_view::npos ? std::string_view() : explanation.substr(end + 1);
+    if (!first_word && line.size() + 1 + word.size() > kUsageWidth) {
+      text += line + "\n";
+      line.assign(kExplanationColumn, ' ');
+      first_word = true;
+    }
+    if (!first_word) line += ' ';
+    line += word;
+    first_word = false;
+  }
+  text += line + "\n";
+}
+
+// The explanation of a setting in the usage: its meaning, and for a text its
+// limit and what to do beyond it.
+std::string explanation(const Field& field) {
+  std::string text = field.meaning;
+  if (field.kind == FieldKind::text || field.kind == FieldKind::sysop) {
+    text += "; at most " + std::to_string(text_limit(field)) + " characters.";
+    if (field.longer != nullptr) text += " " + std::string(field.longer);
+  }
   return text;
 }
 
@@ -63,33 +99,36 @@ std::string usage() {
       "Usage: gameconfig [--init] [--show] [--SETTING=VALUE ...]\n"
       "       gameconfig            (on a terminal: the interactive menu)\n"
       "\n"
-      "Works on tharnvik.cfg, THARNVIK.GBL and sysop.txt in the current directory\n"
-      "(the game directory). Values that do not fit are refused and nothing is\n"
-      "written.\n"
+      "Works on tharnvik.cfg, THARNVIK.GBL and sysop.txt in the current directory,\n"
+      "which must be the game directory (where newgame wrote charac.inf); elsewhere\n"
+      "only --init writes. Values that do not fit are refused and nothing is written.\n"
+      "\n";
+  add_option(text, "--init",
+             "create tharnvik.cfg, THARNVIK.GBL and the daily logs where they are missing "
+             "(never overwrites a file)");
+  add_option(text, "--show", "print the current settings");
+  add_option(text, "--help", "print this text");
+  text +=
       "\n"
-      "  --init                create tharnvik.cfg, THARNVIK.GBL and the daily logs\n"
-      "                        where they are missing (never overwrites a file)\n"
-      "  --show                print the current settings\n"
-      "  --help                print this text\n"
-      "\n"
-      "Settings (numbers from -32768 to 32767; counts per day and call 0 or more):\n";
+      "Settings. N is a whole number from -32768 to 32767 (games, jousts and fights\n"
+      "0 or more); a TEXT holds at most the characters given, a limit the layout of\n"
+      "the file fixes:\n";
   for (const Field& field : fields()) {
-    std::string line = "  --" + std::string(field.option) + "=";
+    std::string option = "--" + std::string(field.option) + "=";
     switch (field.kind) {
       case FieldKind::number:
-        line += "N";
+        option += "N";
         break;
       case FieldKind::text:
       case FieldKind::sysop:
-        line += "TEXT" + std::to_string(field.width - 1);
+        option += "TEXT";
         break;
       case FieldKind::bet:
-        line += "GOLD";
+        option += "GOLD";
         break;
     }
-    text += padded(line, 24) + field.meaning + "\n";
+    add_option(text, option, explanation(field));
   }
-  text += "\nTEXTn: a text of at most n characters.\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include "utils/gameconfig/gameconfig.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "utils/gameconfig/commandline.h"
 #include "utils/gameconfig/menu.h"
@@ -28,6 +29,12 @@ Changed changed_files(const Request& request) {
   return changed;
 }
 
+std::vector<const Field*> changed_fields(const Request& request) {
+  std::vector<const Field*> changed;
+  for (const auto& value : request.values) changed.push_back(value.first);
+  return changed;
+}
+
 int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
   Stored stored;
   std::string error;
@@ -39,14 +46,20 @@ int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
     err << "gameconfig: nothing was written\n";
     return kExitRefused;
   }
+  if (!request.values.empty() && !request.init && !is_game_directory()) {
+    err << "gameconfig: " << no_game_here() << "; nothing was written\n";
+    return kExitRefused;
+  }
   if (request.init && !init_game_files(out, error)) {
     err << "gameconfig: " << error << "\n";
     return kExitRefused;
   }
-  if (!save_settings(stored.settings, changed_files(request), error)) {
+  Changed changed = changed_files(request);
+  if (!save_settings(stored.settings, changed, error)) {
     err << "gameconfig: " << error << "\n";
     return kExitRefused;
   }
+  print_saved(stored.settings, changed_fields(request), changed, out);
   if (request.show) {
     if (!load_stored(stored, error)) {
       err << "gameconfig: " << error << "\n";
@@ -60,6 +73,7 @@ int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 void print_settings(const Stored& stored, std::ostream& out) {
+  if (!is_game_directory()) out << "# " << no_game_here() << "\n";
   if (!stored.have_cfg) out << "# tharnvik.cfg is missing; its defaults are shown\n";
   if (!stored.have_gamble) out << "# THARNVIK.GBL is missing; its default is shown\n";
   if (!stored.have_sysop) out << "# sysop.txt is missing; slot 0 belongs to no caller\n";
@@ -88,6 +102,10 @@ int run(std::span<const std::string> args, bool terminal, std::istream& in,
   if (!terminal) {
     err << usage();
     return kExitUsage;
+  }
+  if (!is_game_directory()) {
+    err << "gameconfig: " << no_game_here() << "\n";
+    return kExitRefused;
   }
   Stored stored;
   if (!load_stored(stored, error)) {

@@ -97,6 +97,9 @@ std::map<std::string, std::string> snapshot(const GameDir& dir) {
 
 class GameconfigTest : public ::testing::Test {
  protected:
+  // Makes the directory a game's: newgame has written charac.inf, nothing else.
+  static void make_game() { write_raw(kCharacterFile, std::string(sizeof(character_rec) * kSlots, '\0')); }
+
   GameDir dir;
 };
 
@@ -124,6 +127,7 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
       {"max-bet", "123456.5", "123456.5"},
       {"sysop-name", "Jane Q. Sysop", "\"Jane Q. Sysop\""},
   };
+  make_game();
   std::vector<std::string> args;
   for (const Value& v : values) {
     args.push_back(std::string("--") + v.option);  // the "--name value" form
@@ -132,6 +136,16 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
   Outcome set = gameconfig(args);
   ASSERT_EQ(set.code, 0) << set.err;
   EXPECT_EQ(set.err, "");
+  EXPECT_EQ(set.out,
+            "Saved tharnvik.cfg: adventure-value = -12, bulletin-path = \"/srv/bbs/bull/\", "
+            "rankings-name = \"orvekrank\", slot-level = 4, games-per-day = 6, "
+            "jousts-per-call = 32767, fights-per-call = 0, casino-level = 9, "
+            "vote-question = \"Which beast is the worst?\", vote-answer-1 = \"The Troll\", "
+            "vote-answer-2 = \"The Gnome\", vote-answer-3 = \"\", "
+            "vote-answer-4 = \"The \"Leech\"\", vote-answer-5 = \"King of Dead\"\n"
+            "Saved THARNVIK.GBL: max-bet = 123456.5\n"
+            "Saved sysop.txt: sysop-name = \"Jane Q. Sysop\"\n")
+        << "it confirms what it saved";
 
   Outcome show = gameconfig({"--show"});
   ASSERT_EQ(show.code, 0) << show.err;
@@ -172,8 +186,10 @@ TEST_F(GameconfigTest, OneFieldChangedKeepsTheOthers) {
 }
 
 TEST_F(GameconfigTest, ABetAloneWritesOnlyTheGambleFile) {
+  make_game();
   Outcome run = gameconfig({"--max-bet=0"});
   ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Saved THARNVIK.GBL: max-bet = 0 (no maximum)\n");
   EXPECT_FALSE(file_exists(kCfgFile));
   EXPECT_EQ(read_raw(kGambleFile), std::string(4, '\0'));
   EXPECT_NE(gameconfig({"--show"}).out.find("max-bet          = 0 (no maximum)"),
@@ -198,7 +214,9 @@ TEST_F(GameconfigTest, RefusedValuesWriteNothing) {
       {"--slot-level=lots", "not a whole number"},
       {"--casino-level=", "not a whole number"},
       {"--jousts-per-call=2.5", "not a whole number"},
-      {"--bulletin-path=" + std::string(19, 'p'), "at most 18 fit"},
+      {"--bulletin-path=" + std::string(19, 'p'),
+       "at most 18 fit (the file's layout fixes the field). A longer directory: give a short "
+       "symbolic link to it"},
       {"--rankings-name=" + std::string(13, 'r'), "at most 12 fit"},
       {"--vote-question=" + std::string(66, 'q'), "at most 65 fit"},
       {"--vote-answer-5=" + std::string(51, 'a'), "at most 50 fit"},
@@ -240,6 +258,63 @@ TEST_F(GameconfigTest, CommandLineMistakesAreUsageErrors) {
   // No arguments and no terminal: the usage, not the menu; --help prints it.
   EXPECT_NE(gameconfig({}).err.find("Usage: gameconfig"), std::string::npos);
   EXPECT_EQ(gameconfig({"--help"}).out.find("Usage: gameconfig"), 0u);
+}
+
+TEST_F(GameconfigTest, OutsideAGameItSaysSoAndWritesNothingUnlessToldInit) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--games-per-day=5"}, {"--max-bet=7", "--show"}}) {
+    Outcome run = gameconfig(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ(run.err.find("gameconfig: no game here: "), 0u) << run.err;
+    EXPECT_NE(run.err.find("holds no charac.inf or tharnvik.cfg. Run gameconfig in the game "
+                           "directory (where newgame wrote charac.inf), or with --init"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos);
+    EXPECT_TRUE(snapshot(dir).empty()) << "no lone tharnvik.cfg";
+  }
+  EXPECT_NE(gameconfig({"--show"}).out.find("# no game here: "), std::string::npos);
+  Outcome init = gameconfig({"--init", "--games-per-day=5"});
+  EXPECT_EQ(init.code, 0) << init.err;
+  cfg_rec cfg{};
+  ASSERT_TRUE(load_cfg(cfg));
+  EXPECT_EQ(cfg.gamesperday, 5);
+  EXPECT_EQ(gameconfig({"--jousts-per-call=4"}).code, 0) << "tharnvik.cfg makes it a game's";
+}
+
+TEST_F(GameconfigTest, HelpLinesUpAndStatesTheLimits) {
+  std::string help = gameconfig({"--help"}).out;
+  std::istringstream lines(help);
+  size_t options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    if (line.rfind("  --", 0) != 0) continue;
+    ++options;
+    size_t end = line.find(' ', 2);
+    if (end == std::string::npos) continue;  // its explanation starts on the next line
+    EXPECT_EQ(line.find_first_not_of(' ', end), 24u) << "explanations start in one column: " << line;
+  }
+  EXPECT_EQ(options, 3 + 16u);
+  std::string flat;  // the help as one line, for texts wrapped over lines
+  for (char c : help) {
+    if (c != '\n') {
+      flat += c;
+    } else {
+      flat += ' ';
+    }
+  }
+  for (size_t at; (at = flat.find("  ")) != std::string::npos;) flat.erase(at, 1);
+  for (const char* limit :
+       {"--bulletin-path=TEXT directory in front of the rankings name; end it with /; at most 18 "
+        "characters. A longer directory: give a short symbolic link to it",
+        "--rankings-name=TEXT base name of the rankings bulletins (.asc and .ans); at most 12 "
+        "characters.",
+        "--vote-question=TEXT the question of the V command; at most 65 characters.",
+        "--vote-answer-5=TEXT its fifth answer; at most 50 characters.",
+        "--sysop-name=TEXT your own BBS user name: its calls play slot 0 (sysop.txt); at most 39 "
+        "characters."}) {
+    EXPECT_NE(flat.find(limit), std::string::npos) << limit << "\n" << help;
+  }
 }
 
 TEST_F(GameconfigTest, ShowOnAnEmptyDirectoryShowsDefaultsAndCreatesNothing) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "data/daily_logs.h"
@@ -109,6 +111,38 @@ bool save_settings(const Settings& settings, const Changed& changed, std::string
   if (changed.gamble && !save_gamble_file(settings, error)) return false;
   if (changed.sysop && !save_sysop_file(settings, error)) return false;
   return true;
+}
+
+bool is_game_directory() { return exists(kCharacterFile) || exists(kCfgFile); }
+
+std::string no_game_here() {
+  std::error_code ignored;
+  std::string here = std::filesystem::current_path(ignored).string();
+  return "no game here: " + here + " holds no " + kCharacterFile + " or " + kCfgFile +
+         ". Run gameconfig in the game directory (where newgame wrote " + kCharacterFile +
+         "), or with --init to set up the configuration of a new game here";
+}
+
+void print_saved(const Settings& settings, const std::vector<const Field*>& fields,
+                 const Changed& changed, std::ostream& out) {
+  const std::pair<FieldFile, const char*> files[] = {
+      {FieldFile::cfg, kCfgFile}, {FieldFile::gamble, kGambleFile}, {FieldFile::sysop, kSysopFile}};
+  for (const auto& [file, name] : files) {
+    bool written = file == FieldFile::cfg      ? changed.cfg
+                   : file == FieldFile::gamble ? changed.gamble
+                                               : changed.sysop;
+    if (!written) continue;
+    out << "Saved " << name << ":";
+    std::vector<const Field*> shown;
+    for (const Field* field : fields) {
+      if (file_of(*field) != file || std::find(shown.begin(), shown.end(), field) != shown.end()) {
+        continue;
+      }
+      out << (shown.empty() ? " " : ", ") << field->option << " = " << show_value(settings, *field);
+      shown.push_back(field);
+    }
+    out << "\n";
+  }
 }
 
 bool init_game_files(std::ostream& out, std::string& error) {

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "utils/gameconfig/settings.h"
 
@@ -39,6 +40,18 @@ bool load_stored(Stored& stored, std::string& error);
 // when a file cannot be replaced. Returns false, with the reason in `error`; a
 // file written before a failure of a later write stays written.
 bool save_settings(const Settings& settings, const Changed& changed, std::string& error);
+
+// True when the working directory holds a game: charac.inf (newgame's) or
+// tharnvik.cfg, in any letter case.
+bool is_game_directory();
+
+// What the utility says, writing nothing, outside a game directory.
+std::string no_game_here();
+
+// Confirms a save: for each file written, a line naming it and the new values of
+// `fields` (the settings changed) that it holds.
+void print_saved(const Settings& settings, const std::vector<const Field*>& fields,
+                 const Changed& changed, std::ostream& out);
 
 // Prepares a new installation: creates tharnvik.cfg and THARNVIK.GBL with the
 // defaults and the six daily logs with the headings the daily maintenance starts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace gameconfig {
 namespace {
@@ -10,14 +11,18 @@ namespace {
 struct MenuState {
   Settings settings;
   Changed changed;
+  std::vector<const Field*> edited;
+  // A refusal or a hint, shown under the settings just above the next "Choice:"
+  // so that it stays in view when the menu is drawn again.
+  std::string message;
 };
 
-void print_menu(const MenuState& state, const Stored& stored, std::ostream& out) {
-  out << "\nORVEK game configuration\n";
+// The menu fits a terminal of 24 lines with its message and notes.
+void print_menu(MenuState& state, const Stored& stored, std::ostream& out) {
+  out << "ORVEK game configuration\n";
   if (!stored.have_cfg) out << "(tharnvik.cfg is missing: showing the defaults)\n";
   if (!stored.have_gamble) out << "(THARNVIK.GBL is missing: showing the default)\n";
   if (!stored.have_sysop) out << "(sysop.txt is missing: slot 0 belongs to no caller)\n";
-  out << "\n";
   int number = 1;
   for (const Field& field : fields()) {
     std::string label = std::string(field.label) + " ";
@@ -26,7 +31,10 @@ void print_menu(const MenuState& state, const Stored& stored, std::ostream& out)
         << show_value(state.settings, field) << "\n";
     ++number;
   }
-  out << " S  Save and quit\n Q  Quit without saving\n\nChoice: " << std::flush;
+  out << " S  Save and quit    Q  Quit without saving\n";
+  if (!state.message.empty()) out << state.message << "\n";
+  state.message.clear();
+  out << "Choice: " << std::flush;
 }
 
 // Returns the 1-based field number typed, or 0 when the line is no field number.
@@ -43,25 +51,29 @@ bool read_line(std::istream& in, std::string& line) {
   return true;
 }
 
+bool is_text(const Field& field) {
+  return field.kind == FieldKind::text || field.kind == FieldKind::sysop;
+}
+
 // Asks for a new value of one field. Returns false at the end of the input.
-bool edit_field(MenuState& state, const Field& field, std::istream& in, std::ostream& out,
-                std::ostream& err) {
-  out << field.label << " [" << show_value(state.settings, field) << "]\n"
-      << (field.kind == FieldKind::text || field.kind == FieldKind::sysop ? "New value (Enter keeps it, \"\" empties it): "
-                                        : "New value (Enter keeps it): ")
+bool edit_field(MenuState& state, const Field& field, std::istream& in, std::ostream& out) {
+  out << field.label << " [" << show_value(state.settings, field) << "]";
+  if (is_text(field)) out << ", at most " << text_limit(field) << " characters";
+  out << "\n"
+      << (is_text(field) ? "New value (Enter keeps it, \"\" empties it): "
+                         : "New value (Enter keeps it): ")
       << std::flush;
   std::string line;
   if (!read_line(in, line)) return false;
   if (line.empty()) return true;
-  if ((field.kind == FieldKind::text || field.kind == FieldKind::sysop) && line == "\"\"") {
-    line.clear();
-  }
+  if (is_text(field) && line == "\"\"") line.clear();
   std::string error;
   if (!set_field(state.settings, field, line, error)) {
-    err << "gameconfig: " << field.option << ": " << error << "; not changed\n";
+    state.message = "gameconfig: " + std::string(field.option) + ": " + error + "; not changed";
     return true;
   }
   state.changed.mark(file_of(field));
+  state.edited.push_back(&field);
   return true;
 }
 
@@ -75,9 +87,7 @@ int save(const MenuState& state, std::ostream& out, std::ostream& err) {
     err << "gameconfig: " << error << "\n";
     return 1;
   }
-  if (state.changed.cfg) out << "Saved tharnvik.cfg\n";
-  if (state.changed.gamble) out << "Saved THARNVIK.GBL\n";
-  if (state.changed.sysop) out << "Saved sysop.txt\n";
+  print_saved(state.settings, state.edited, state.changed, out);
   return 0;
 }
 
@@ -86,23 +96,29 @@ int quit(const MenuState& state, std::ostream& out) {
   return 0;
 }
 
+// The input ended (Ctrl-D, or a closed pipe) before S or Q.
+int end_of_input(std::ostream& out) {
+  out << "\nEnd of input: nothing was saved.\n";
+  return 0;
+}
+
 }  // namespace
 
 int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
              std::ostream& err) {
-  MenuState state{stored.settings, {}};
+  MenuState state{stored.settings, {}, {}, {}};
   for (;;) {
     print_menu(state, stored, out);
     std::string line;
-    if (!read_line(in, line)) return quit(state, out);
+    if (!read_line(in, line)) return end_of_input(out);
     if (line == "S" || line == "s") return save(state, out, err);
     if (line == "Q" || line == "q") return quit(state, out);
     size_t number = field_number(line);
     if (number == 0) {
-      err << "Choose a number from 1 to " << fields().size() << ", S or Q.\n";
+      state.message = "Choose a number from 1 to " + std::to_string(fields().size()) + ", S or Q.";
       continue;
     }
-    if (!edit_field(state, fields()[number - 1], in, out, err)) return quit(state, out);
+    if (!edit_field(state, fields()[number - 1], in, out)) return end_of_input(out);
   }
 }
 

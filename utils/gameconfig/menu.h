@@ -9,10 +9,11 @@
 
 namespace gameconfig {
 
-// Runs the menu on `in` and `out`, starting from `stored`; refusals go to `err`.
-// "S" writes the files whose settings were changed and ends; "Q" or the end of
-// the input ends without writing. Returns the exit code: 0, or 1 when a file
-// could not be written.
+// Runs the menu on `in` and `out`, starting from `stored`. A refused value is
+// named under the settings, above the next prompt. "S" writes the files whose
+// settings were changed, names them with the new values and ends; "Q" or the end
+// of the input ends without writing, and says so. Returns the exit code: 0, or 1
+// when a file could not be written (the reason on `err`).
 int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
              std::ostream& err);
 

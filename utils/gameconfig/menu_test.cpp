@@ -2,6 +2,8 @@
 // a sysop would use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "data/gamefiles.h"
@@ -56,7 +58,10 @@ TEST_F(MenuTest, ChangesAreSavedWithS) {
   ASSERT_TRUE(menu.type("bull/\n"));
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("S\n"));
-  ASSERT_NE(menu.read_until("Saved tharnvik.cfg"), "") << menu.transcript();
+  ASSERT_NE(menu.read_until("Saved tharnvik.cfg: games-per-day = 7, "
+                            "vote-question = \"Which realm is best?\", bulletin-path = \"bull/\""),
+            "")
+      << menu.transcript();
   EXPECT_EQ(menu.wait(), 0);
   EXPECT_EQ(menu.transcript().find("Saved THARNVIK.GBL"), std::string::npos);
 
@@ -82,7 +87,9 @@ TEST_F(MenuTest, RefusedValuesAreNotTakenAndEnterKeepsTheValue) {
   ASSERT_TRUE(menu.type("3\n"));
   ASSERT_NE(menu.read_until("New value"), "") << menu.transcript();
   ASSERT_TRUE(menu.type("far_too_long_name\n"));
-  ASSERT_NE(menu.read_until("at most 12 fit; not changed"), "") << menu.transcript();
+  ASSERT_NE(menu.read_until("at most 12 fit (the file's layout fixes the field). A longer name"), "")
+      << menu.transcript();
+  ASSERT_NE(menu.read_until("; not changed"), "") << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("5\n"));
   ASSERT_NE(menu.read_until("Games per day [3]"), "") << menu.transcript();
@@ -99,8 +106,37 @@ TEST_F(MenuTest, RefusedValuesAreNotTakenAndEnterKeepsTheValue) {
   EXPECT_EQ(limit, 500.0f);
 }
 
+// The menu and its message fit a terminal of 24 lines: the message stays in view
+// right above the prompt, under the settings drawn again.
+TEST_F(MenuTest, ARefusalStaysInViewAboveThePrompt) {
+  DoorProcess menu = start_menu(dir);
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("2\n"));
+  ASSERT_NE(menu.read_until("at most 18 characters\r\n"), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("/srv/bbs/very/long/bulletins/\n"));
+  std::string redrawn = menu.read_until("Choice: ");
+  ASSERT_NE(redrawn, "") << menu.transcript();
+  size_t last_setting = redrawn.rfind("Sysop's BBS user name");
+  size_t message = redrawn.rfind("gameconfig: bulletin-path: the text has 29 characters");
+  ASSERT_NE(last_setting, std::string::npos) << redrawn;
+  ASSERT_NE(message, std::string::npos) << redrawn;
+  EXPECT_LT(last_setting, message);
+  size_t from_title = redrawn.rfind("ORVEK game configuration");
+  ASSERT_NE(from_title, std::string::npos);
+  std::string screen = redrawn.substr(from_title);
+  size_t lines = std::count(screen.begin(), screen.end(), '\n');
+  EXPECT_LE(lines + 1, 24u) << screen;
+  ASSERT_TRUE(menu.type("Q\n"));
+  EXPECT_EQ(menu.wait(), 0);
+}
+
 TEST_F(MenuTest, QuitAndEndOfInputWriteNothing) {
-  for (const char* leave : {"Q\n", "\x04"}) {
+  struct Leave {
+    const char* typed;
+    const char* said;
+  };
+  for (const Leave& leave : {Leave{"Q\n", "Changes discarded."},
+                             Leave{"\x04", "End of input: nothing was saved."}}) {
     std::string cfg_before = read_raw(kCfgFile);
     std::string gamble_before = read_raw(kGambleFile);
     DoorProcess menu = start_menu(dir);
@@ -114,16 +150,26 @@ TEST_F(MenuTest, QuitAndEndOfInputWriteNothing) {
     ASSERT_TRUE(menu.type("0\n"));
     ASSERT_NE(menu.read_until("0 (no maximum)"), "") << menu.transcript();
     ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
-    ASSERT_TRUE(menu.type(leave));
-    ASSERT_NE(menu.read_until("Changes discarded."), "") << menu.transcript();
+    ASSERT_TRUE(menu.type(leave.typed));
+    ASSERT_NE(menu.read_until(leave.said), "") << menu.transcript();
     EXPECT_EQ(menu.wait(), 0);
     EXPECT_EQ(read_raw(kCfgFile), cfg_before);
     EXPECT_EQ(read_raw(kGambleFile), gamble_before);
   }
 }
 
+TEST(MenuMissingFilesTest, OutsideAGameItSaysSoAndEnds) {
+  GameDir dir;
+  DoorProcess menu = start_menu(dir);
+  EXPECT_EQ(menu.wait(), 1);
+  EXPECT_NE(menu.transcript().find("gameconfig: no game here: "), std::string::npos)
+      << menu.transcript();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(MenuMissingFilesTest, StartsFromTheDefaultsAndCreatesWhatWasChanged) {
   GameDir dir;
+  test_support::write_raw(kCharacterFile, std::string(sizeof(character_rec) * kSlots, '\0'));
   DoorProcess menu = start_menu(dir);
   ASSERT_NE(menu.read_until("(tharnvik.cfg is missing: showing the defaults)"), "")
       << menu.transcript();

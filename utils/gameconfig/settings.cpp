@@ -18,10 +18,14 @@ constexpr Field kFields[] = {
      "Adventure value", FieldKind::number, offsetof(cfg_rec, adventurevalue), 2},
     {"bulletin-path", "directory in front of the rankings name; end it with /",
      "Bulletin path", FieldKind::text, offsetof(cfg_rec, bulletinpath),
-     sizeof(cfg_rec::bulletinpath)},
+     sizeof(cfg_rec::bulletinpath), FieldCheck::none,
+     "A longer directory: give a short symbolic link to it (ln -s /srv/bbs/bulletins /bbs/blt, "
+     "then /bbs/blt/), or a path relative to the game directory."},
     {"rankings-name", "base name of the rankings bulletins (.asc and .ans)",
      "Rankings name", FieldKind::text, offsetof(cfg_rec, rankingsname),
-     sizeof(cfg_rec::rankingsname), FieldCheck::file_name},
+     sizeof(cfg_rec::rankingsname), FieldCheck::file_name,
+     "A longer name: link one to the bulletin (ln -s rankings.ans orvek-ladder.ans), or let "
+     "your BBS's bulletin menu name it."},
     {"slot-level", "below this level the Slot Room shows the Black Ninja", "Slot level",
      FieldKind::number, offsetof(cfg_rec, slotlevel), 2},
     {"games-per-day", "calls a caller may make per day", "Games per day",
@@ -124,9 +128,10 @@ bool check_sysop_name(std::string_view text, std::string& error) {
 }
 
 bool check_text(std::string_view text, const Field& field, std::string& error) {
-  if (text.size() > field.width - 1) {
+  if (text.size() > text_limit(field)) {
     error = "the text has " + std::to_string(text.size()) + " characters; at most " +
-            std::to_string(field.width - 1) + " fit";
+            std::to_string(text_limit(field)) + " fit (the file's layout fixes the field)";
+    if (field.longer != nullptr) error += ". " + std::string(field.longer);
     return false;
   }
   for (unsigned char c : text) {

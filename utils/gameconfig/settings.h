@@ -46,7 +46,13 @@ struct Field {
   size_t offset;
   size_t width;
   FieldCheck check = FieldCheck::none;
+  // For a text: a sentence on what to do when the value the sysop has in mind is
+  // longer than the field (null: nothing but a shorter text).
+  const char* longer = nullptr;
 };
+
+// The most characters a text field holds (its width less the ending NUL).
+inline size_t text_limit(const Field& field) { return field.width - 1; }
 
 // Every setting, in the order of the menu and of --show.
 std::span<const Field> fields();
@@ -63,7 +69,8 @@ std::string show_value(const Settings& settings, const Field& field);
 
 // Sets the field from `text`. Returns false, leaving `settings` unchanged and
 // putting the reason in `error`, when the value does not fit the field: a text
-// longer than width - 1 or holding a control character; a number that is not a
+// longer than text_limit() (the reason then tells what to do instead) or holding
+// a control character; a number that is not a
 // whole decimal number from -32768 to 32767, or a negative count; a rankings
 // name that is no plain file name; a bet that is not a finite decimal number
 // within the range of a 4-byte float; a sysop's name longer than a BBS user name
