@@ -1,5 +1,6 @@
 #include "door/dropfiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ namespace {
 constexpr size_t kLineWidth = 79;
 constexpr size_t kUsernameWidth = 39;     // a character's owner field holds 39
 constexpr size_t kDisplayNameWidth = 25;  // the status bar's name column
-constexpr size_t kDorinfoLimit = 64 * 1024;
+constexpr size_t kTextDropFileLimit = 64 * 1024;
 
 // Returns `width` bytes of PCBOARD.SYS from `offset` as text: cut at the first NUL,
 // trailing blanks removed.
@@ -58,6 +59,57 @@ void split_lines(std::string_view bytes) {
 
 const std::string& line(int n) { return dropfile.lines[n - 1]; }
 
+// Ends the start-up for a drop file that is there but cannot be read: it is
+// opened without blocking and only a regular file is read, so a FIFO or a
+// device in its place is reported at once instead of hanging the door.
+[[noreturn]] void report_drop_file(const platform::FileStatus& status) {
+  local_write(format("Sysop --> %s: %s\n\r", session.PATH.c_str(),
+                     platform::describe(status).c_str()));
+  end_call(1);
+}
+
+// Reads the text drop file named by PATH into its lines, or ends the call.
+void read_text_drop_file() {
+  std::string bytes;
+  platform::FileStatus status =
+      platform::read_file_range(session.PATH, 0, kTextDropFileLimit, bytes);
+  if (status.kind == platform::FileStatus::missing) {
+    local_write(format("Sysop....Your PATH (%s) was not Found!\n\r", session.PATH.c_str()));
+    end_call(0);
+  }
+  if (!status) report_drop_file(status);
+  split_lines(platform::from_dos_text(bytes));
+}
+
+// Ends the call of a caller whose drop file gives no minutes left.
+void refuse_without_time() {
+  if (session.timeleft >= 1) return;
+  pgreen("Sorry, you have no more time left!!\n\r\n\r");
+  pgreen("Call back when your Sysop runs his/her Events!!\n\r\n\r");
+  exitit();
+}
+
+// Returns the leading decimal number of `text`, held within [low, high]; 0 when
+// there is none.
+long number_in(const std::string& text, long low, long high) {
+  return std::clamp(std::strtol(text.c_str(), nullptr, 10), low, high);
+}
+
+// A caller's name from a drop file line: at most 39 characters, trailing blanks
+// removed.
+std::string name_in(const std::string& text) {
+  return trimmed(trimmed(text).substr(0, kUsernameWidth));
+}
+
+// Opens the line of a DOOR32.SYS caller: the inherited socket of line 2, else
+// standard input and output (handle -1 or 0, or no socket by that number).
+void open_door32_line() {
+  if (session.socket_handle > 0 && devices.open_socket_line) {
+    devices.line = devices.open_socket_line(session.socket_handle);
+  }
+  if (!devices.line) devices.line = devices.open_stdio_line();
+}
+
 // The port speed of PCBOARD.SYS: five characters, ended at a NUL, and at a blank
 // in the fifth, then the fourth, position.
 std::string pcb_port_speed() {
@@ -73,15 +125,6 @@ std::string pcb_port_speed() {
 std::string speed_text(const std::string& text) {
   std::string speed = text.substr(0, 5);
   return speed.substr(0, speed.find(' '));
-}
-
-// Ends the start-up for a drop file that is there but cannot be read: it is
-// opened without blocking and only a regular file is read, so a FIFO or a
-// device in its place is reported at once instead of hanging the door.
-[[noreturn]] void report_drop_file(const platform::FileStatus& status) {
-  local_write(format("Sysop --> %s: %s\n\r", session.PATH.c_str(),
-                     platform::describe(status).c_str()));
-  end_call(1);
 }
 
 // Opens the sysop's console for this session: the terminal itself for a local
@@ -107,6 +150,9 @@ void openall() {
   if (session.BBSTYPE == "PCB") {
     ReadPCBoard_Sys();
     ConvertPCBoard_Sys();
+  } else if (session.BBSTYPE == "DOOR32") {
+    ReadDoor32Sys();
+    ConvertDoor32Sys();
   } else {
     ReadQBBSFile();
     ConvertQBBSFile();
@@ -137,7 +183,7 @@ void ConvertPCBoard_Sys() {
   if (session.local == 1) session.DisplayBaud = "Local";
   session.color = dropfile.pcb2[11] == 'Y' ? 1 : 0;
   session.timeleft = static_cast<int16_t>(dropfile.pcb2[109] | (dropfile.pcb2[110] << 8));
-  session.pcbnode = dropfile.pcb2[111];
+  session.node = dropfile.pcb2[111];
   session.pcblogon = std::string(reinterpret_cast<const char*>(&dropfile.pcb2[56]), 5);
   for (char& ch : session.pcblogon) {
     if (ch == '\0') ch = ' ';
@@ -148,23 +194,12 @@ void ConvertPCBoard_Sys() {
 }
 
 void ReadQBBSFile() {
-  std::string bytes;
-  platform::FileStatus status = platform::read_file_range(session.PATH, 0, kDorinfoLimit, bytes);
-  if (status.kind == platform::FileStatus::missing) {
-    local_write(format("Sysop....Your PATH (%s) was not Found!\n\r", session.PATH.c_str()));
-    end_call(0);
-  }
-  if (!status) report_drop_file(status);
-  split_lines(platform::from_dos_text(bytes));
-  session.username = trimmed(trimmed(trimmed(line(7)) + " " + trimmed(line(8))).substr(0, kUsernameWidth));
+  read_text_drop_file();
+  session.username = name_in(trimmed(line(7)) + " " + trimmed(line(8)));
   session.timeleft = static_cast<int16_t>(std::strtol(line(12).c_str(), nullptr, 10));
   char graphics = line(10).empty() ? '0' : line(10)[0];
   session.color = (graphics == '1' || graphics == '2') ? 1 : 0;
-  if (session.timeleft < 1) {
-    pgreen("Sorry, you have no more time left!!\n\r\n\r");
-    pgreen("Call back when your Sysop runs his/her Events!!\n\r\n\r");
-    exitit();
-  }
+  refuse_without_time();
   findendtime();
 }
 
@@ -180,8 +215,31 @@ void ConvertQBBSFile() {
   session.ComPort = digit;
 }
 
+void ReadDoor32Sys() {
+  read_text_drop_file();
+  session.username = name_in(line(7));
+  if (session.username.empty()) session.username = name_in(line(6));
+  session.timeleft = static_cast<int16_t>(number_in(line(9), INT16_MIN, INT16_MAX));
+  session.color = std::strtol(line(10).c_str(), nullptr, 10) != 0 ? 1 : 0;
+  refuse_without_time();
+  findendtime();
+}
+
+void ConvertDoor32Sys() {
+  session.DisplayName = session.username.substr(0, kDisplayNameWidth);
+  session.DisplayBaud = speed_text(line(3));
+  session.local = 0;
+  session.portsetup = session.DisplayBaud;
+  session.node = static_cast<int>(number_in(line(11), 0, 9999));
+  session.socket_handle = static_cast<int>(number_in(line(2), -1, INT32_MAX));
+}
+
 void OpenCommPort() {
   if (session.local != 0) return;
+  if (session.BBSTYPE == "DOOR32") {
+    open_door32_line();
+    return;
+  }
   session.com_str = std::string("COM") + session.ComPort;
   session.portsetup += "N81";
   std::string variable = "ORVEK_" + session.com_str;

@@ -1,5 +1,5 @@
-// Reading the caller's details from the BBS drop file (PCBOARD.SYS or
-// DORINFO1.DEF), and opening the caller's line.
+// Reading the caller's details from the BBS drop file (PCBOARD.SYS, DORINFO1.DEF
+// or DOOR32.SYS), and opening the caller's line.
 #pragma once
 
 #include <array>
@@ -13,14 +13,22 @@ void ConvertPCBoard_Sys();
 void ReadQBBSFile();
 void ConvertQBBSFile();
 
-// Opens the caller's line for a remote session: the serial device named by the
-// environment variable ORVEK_COM<digit> when it is set, else standard input and
-// output.
+// DOOR32.SYS (BBS type DOOR32): the caller is known by the alias of line 7 (the
+// real name of line 6 when the alias is blank); line 9's minutes left below 1
+// refuse the call; line 10 other than 0 is colour; line 11 is the node. A DOOR32
+// caller is never the local sysop, whatever the comm type of line 1 says.
+void ReadDoor32Sys();
+void ConvertDoor32Sys();
+
+// Opens the caller's line for a remote session: for DOOR32.SYS the socket of
+// line 2 when it is an open socket descriptor of this process; otherwise the
+// serial device named by the environment variable ORVEK_COM<digit> when it is
+// set (not for DOOR32.SYS), else standard input and output.
 void OpenCommPort();
 
 struct DropFile {
   std::array<unsigned char, 128> pcb2{};  // PCBOARD.SYS as read
-  std::array<std::string, 12> lines;      // DORINFO1.DEF lines 1-12, line ends removed
+  std::array<std::string, 12> lines;      // DORINFO1.DEF or DOOR32.SYS lines, line ends removed
 };
 
 extern DropFile dropfile;

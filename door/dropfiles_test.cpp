@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,6 +32,9 @@ int read_drop_file(CallHarness& call, const std::string& bbstype, const std::str
     if (bbstype == "PCB") {
       ReadPCBoard_Sys();
       ConvertPCBoard_Sys();
+    } else if (bbstype == "DOOR32") {
+      ReadDoor32Sys();
+      ConvertDoor32Sys();
     } else {
       ReadQBBSFile();
       ConvertQBBSFile();
@@ -70,7 +77,7 @@ TEST(DropFiles, TodaysBbsFilesReadAsASysopExpects) {
 TEST(DropFiles, PcboardFields) {
   CallHarness call;
   read_drop_file(call, "PCB", fixture("synchronet-PCBOARD.SYS"));
-  EXPECT_EQ(session.pcbnode, 1);
+  EXPECT_EQ(session.node, 1);
   EXPECT_EQ(session.portsetup, "38400");
 }
 
@@ -222,6 +229,133 @@ TEST(DropFiles, AnUnreadableDropFileIsReportedWithTheCause) {
       why);
   if (!result) GTEST_SKIP() << "permissions cannot be tried: " << why;
   EXPECT_EQ(*result, 0);
+}
+
+// A socket pair whose door end is descriptor `number`, as a BBS hands a DOOR32
+// door its caller. REQUIRES: `number` is not open in this process.
+class InheritedSocket {
+ public:
+  explicit InheritedSocket(int number) : number_(number) {
+    EXPECT_EQ(fcntl(number, F_GETFD), -1) << "descriptor " << number << " is in use";
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    EXPECT_EQ(dup2(fds[0], number), number);
+    close(fds[0]);
+    caller_ = fds[1];
+  }
+  ~InheritedSocket() {
+    close(number_);
+    close(caller_);
+  }
+  int caller() const { return caller_; }
+
+ private:
+  int number_;
+  int caller_;
+};
+
+TEST(Door32, TodaysBbsFilesGiveNameTimeColourAndLine) {
+  struct Case {
+    const char* file;
+    const char* username;
+    const char* baud;
+    int socket;  // the descriptor the caller is on; -1: standard input and output
+  } cases[] = {
+      // Comm type 0 and handle -1 for a telnet caller on standard input and output.
+      {"synchronet-stdio-DOOR32.SYS", "John Smith", "38400", -1},
+      {"synchronet-socket-DOOR32.SYS", "John Smith", "38400", 23},
+      // Handle 0: the pty the door inherits as standard input.
+      {"mystic110-DOOR32.SYS", "John Smith", "38400", -1},
+      // Comm type 0 at the console is still no local session.
+      {"mystic110-local-DOOR32.SYS", "Jane Sysop", "38400", -1},
+      // Comm type 0 with a socket; 2640 seconds on line 9.
+      {"wwiv-DOOR32.SYS", "JOHN SMITH", "38400", 29},
+      // CR LF, handle -1 and a fixed number on line 9.
+      {"enigma-DOOR32.SYS", "John Smith", "57600", -1},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    std::unique_ptr<InheritedSocket> socket;
+    if (c.socket >= 0) socket = std::make_unique<InheritedSocket>(c.socket);
+    EXPECT_EQ(read_drop_file(call, "DOOR32", fixture(c.file)), -1) << c.file;
+    EXPECT_EQ(call.run([] { OpenCommPort(); }), -1) << c.file;
+    EXPECT_EQ(session.username, c.username) << c.file;
+    EXPECT_EQ(session.DisplayName, c.username) << c.file;
+    EXPECT_EQ(session.timeleft, 30) << c.file;
+    EXPECT_EQ(session.endtime, CallHarness::kStart + 1800) << c.file;
+    EXPECT_EQ(session.color, 1) << c.file;
+    EXPECT_EQ(session.local, 0) << c.file;
+    EXPECT_EQ(session.node, 1) << c.file;
+    EXPECT_EQ(session.DisplayBaud, c.baud) << c.file;
+    ASSERT_TRUE(remote()) << c.file;
+    if (c.socket >= 0) {
+      EXPECT_EQ(devices.line->input_fd(), c.socket) << c.file;
+      devices.line->send("hello");
+      devices.line->flush();
+      char got[8] = {};
+      EXPECT_EQ(read(socket->caller(), got, sizeof got), 5) << c.file;
+      EXPECT_STREQ(got, "hello");
+    } else {
+      EXPECT_EQ(devices.line.get(), call.caller) << c.file << " on standard input and output";
+    }
+    devices.line.reset();
+  }
+}
+
+std::string door32(const std::string& handle, const std::string& alias, const std::string& minutes,
+                   const std::string& rest) {
+  return "2\n" + handle + "\n38400\nBBS\n7\nAnn Lee\n" + alias + "\n50\n" + minutes + "\n" + rest;
+}
+
+TEST(Door32, Variants) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string username;
+    int16_t minutes;
+    int16_t color;
+    int node;
+  } cases[] = {
+      {"blank and NUL padding", door32("-1", "Ann  \t", "20  ", "1\n3 \n") + std::string(40, '\0'),
+       "Ann", 20, 1, 3},
+      {"missing trailing lines", door32("-1", "Ann", "20", ""), "Ann", 20, 0, 0},
+      {"blank alias: the real name", door32("-1", "   ", "20", "1\n1\n"), "Ann Lee", 20, 1, 1},
+      {"ASCII", door32("-1", "Ann", "20", "0\n1\n"), "Ann", 20, 0, 1},
+      {"AVATAR counts as ANSI", door32("-1", "Ann", "20", "2\n1\n"), "Ann", 20, 1, 1},
+      {"long alias", door32("-1", std::string(50, 'a'), "20", "1\n1\n"), std::string(39, 'a'), 20, 1, 1},
+      {"seconds past 16 bits", door32("-1", "Ann", "65536", "1\n1\n"), "Ann", 30, 1, 1},
+      {"no socket by that number", door32("250", "Ann", "20", "1\n2\n"), "Ann", 20, 1, 2},
+      {"not a number", door32("x", "Ann", "20", "x\nx\n"), "Ann", 20, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.write_file("DOOR32.SYS", c.bytes);
+    EXPECT_EQ(read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS"), -1) << c.name;
+    EXPECT_EQ(call.run([] { OpenCommPort(); }), -1) << c.name;
+    EXPECT_EQ(session.username, c.username) << c.name;
+    EXPECT_EQ(session.timeleft, c.minutes) << c.name;
+    EXPECT_EQ(session.color, c.color) << c.name;
+    EXPECT_EQ(session.node, c.node) << c.name;
+    EXPECT_EQ(session.local, 0) << c.name;
+    EXPECT_EQ(devices.line.get(), call.caller) << c.name;
+  }
+}
+
+TEST(Door32, NoTimeLeftRefusesTheCall) {
+  for (const char* minutes : {"0", "-5", "-70000", ""}) {
+    CallHarness call;
+    call.write_file("DOOR32.SYS", door32("-1", "Ann", minutes, "1\n1\n"));
+    EXPECT_EQ(read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS"), 0) << minutes;
+    EXPECT_TRUE(CallHarness::screen_shows("Sorry, you have no more time left!!")) << minutes;
+    EXPECT_TRUE(CallHarness::screen_shows("Call back when your Sysop runs his/her Events!!"));
+    EXPECT_EQ(devices.line, nullptr);
+  }
+}
+
+TEST(Door32, MissingFileEndsTheCall) {
+  CallHarness call;
+  EXPECT_EQ(read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS"), 0);
+  EXPECT_TRUE(CallHarness::screen_shows("Sysop....Your PATH (" + call.dir() + "/DOOR32.SYS) was"));
 }
 
 TEST(OpenCommPort, SerialDeviceMappedByEnvironment) {

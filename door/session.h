@@ -21,7 +21,7 @@ struct LineRead {
 
 struct Session {
   // Command line.
-  std::string BBSTYPE;    // "PCB" or "QBBS"
+  std::string BBSTYPE;    // "PCB", "QBBS" or "DOOR32"
   std::string PATH;       // the drop file
   std::string MULTITASK;  // "YES" or "NO"
 
@@ -39,7 +39,8 @@ struct Session {
   std::string portsetup;    // port speed, then "N81" once the port is opened
   std::string com_str = "COM1";
   bool com0 = false;        // the QuickBBS port line was exactly "COM0"
-  int pcbnode = 0;          // PCBOARD.SYS node number
+  int node = 0;             // node number: PCBOARD.SYS byte 111, DOOR32.SYS line 11
+  int socket_handle = -1;   // DOOR32.SYS line 2: the caller's socket, if it is one
   std::string pcblogon;     // PCBOARD.SYS logon time, five characters
 
   // Settings from the environment (door/settings.h).

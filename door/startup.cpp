@@ -13,6 +13,7 @@ constexpr const char* kUsage[] = {
     "Usage is: C:>ORVEK BBSTYPE PATH/NAME MULTITASK[NO or YES]\r",
     "Example:  C:>ORVEK PCB C:\\PCB\\PCBOARD.SYS NO\n\r",
     "Example:  C:>ORVEK QBBS C:\\QUICKBBS\\DORINFO1.DEF YES\n\r",
+    "Example:  ORVEK DOOR32 /bbs/node1/DOOR32.SYS NO  [DOOR32.SYS of today's BBSes]\n\r",
     "BBSTYPE:  Either PCB or QBBS (Must be in CAPS)\n\r",
     "PATH/NAME:  This is your PATH plus your BBS Information:\n\r",
     "            Your File Name should be something like:\n\r",
@@ -37,7 +38,8 @@ void check_arguments(char** argv) {
   session.BBSTYPE = argv[1];
   session.PATH = argv[2];
   session.MULTITASK = argv[3];
-  bool bbs_ok = session.BBSTYPE == "PCB" || session.BBSTYPE == "QBBS";
+  bool bbs_ok =
+      session.BBSTYPE == "PCB" || session.BBSTYPE == "QBBS" || session.BBSTYPE == "DOOR32";
   bool multitask_ok = session.MULTITASK == "YES" || session.MULTITASK == "NO";
   if (!bbs_ok || !multitask_ok) {
     devices.screen.clear_window();

@@ -1,8 +1,8 @@
 // The door's own start-up: the BBS command line and the local screen.
 #pragma once
 
-// Checks the three arguments (BBS type, drop file, multitasker flag) into the
-// session and prepares the local screen. A wrong count shows the usage, a wrong
+// Checks the three arguments (BBS type PCB, QBBS or DOOR32, drop file,
+// multitasker flag) into the session and prepares the local screen. A wrong count shows the usage, a wrong
 // value the misconfiguration lines; both end the call with code 0.
 void check_command_line(int argc, char** argv);
 

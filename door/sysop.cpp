@@ -25,11 +25,12 @@ void bar_text(uint8_t attribute, const std::string& text) {
 void DisplayBar() {
   platform::Screen& screen = devices.screen;
   bool pcb = session.BBSTYPE == "PCB";
+  bool numbered = pcb || session.BBSTYPE == "DOOR32";
   screen.set_attribute(0x70);
   screen.set_window({1, 24, 80, 25});
   screen.clear_window();  // two lines of blanks in the bar's colours
-  if (pcb) {
-    bar_text(0x4E, format("%-2d", session.pcbnode));
+  if (numbered) {
+    bar_text(0x4E, format("%-2d", session.node));
   } else {
     local_write("  ");
   }

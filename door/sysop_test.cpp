@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(StatusBar, TextForBothBbsTypes) {
+TEST(StatusBar, TextForEachBbsType) {
   struct Case {
     const char* bbstype;
     int node;
@@ -25,11 +25,14 @@ TEST(StatusBar, TextForBothBbsTypes) {
       {"QBBS", 0, "",
        "  (Local) - JOHN SMITH                Tharnviks 3.2.9.4            "
        "  F5 = SHELL   F10 = CHAT                 Alt-X = Exit Door Immediately"},
+      {"DOOR32", 12, "",
+       "12(Local) - JOHN SMITH                Tharnviks 3.2.9.4            "
+       "  F5 = SHELL   F10 = CHAT                 Alt-X = Exit Door Immediately"},
   };
   for (const Case& c : cases) {
     CallHarness call;
     session.BBSTYPE = c.bbstype;
-    session.pcbnode = c.node;
+    session.node = c.node;
     session.pcblogon = c.logon;
     session.DisplayBaud = "Local";
     session.DisplayName = "JOHN SMITH";
@@ -38,7 +41,7 @@ TEST(StatusBar, TextForBothBbsTypes) {
     std::string first = devices.screen.text(24);
     EXPECT_EQ(first + " ", text.substr(0, 80)) << c.bbstype;
     EXPECT_EQ(devices.screen.text(25), text.substr(80)) << c.bbstype;
-    EXPECT_EQ(devices.screen.cell(24, 1).attr, c.bbstype == std::string("PCB") ? 0x4E : 0x70);
+    EXPECT_EQ(devices.screen.cell(24, 1).attr, c.bbstype == std::string("QBBS") ? 0x70 : 0x4E);
     EXPECT_EQ(devices.screen.cell(24, 5).attr, 0x70);
     EXPECT_EQ(devices.screen.cell(25, 80).attr, 0x70);
     EXPECT_EQ((devices.screen.window()), (platform::Window{1, 1, 80, 23}));

@@ -1,5 +1,5 @@
 // ORVEK: the door program a BBS starts for one caller.
-//   ORVEK PCB|QBBS <drop file> YES|NO
+//   ORVEK PCB|QBBS|DOOR32 <drop file> YES|NO
 // The game directory is the working directory. Environment: ORVEK_COM1 ...
 // ORVEK_COM9 map a COM port to a serial device; ORVEK_CONSOLE names a terminal
 // device for the sysop's console in remote sessions.
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   devices.clock = &clock;
   devices.open_stdio_line = platform::open_stdio_line;
+  devices.open_socket_line = platform::open_socket_line;
   devices.open_serial_line = platform::open_serial_line;
   devices.run_shell = platform::run_and_wait;
   devices.real_terminals = true;

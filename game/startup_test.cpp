@@ -40,7 +40,8 @@ TEST(Startup, WrongArgumentCountEndsWithCodeZeroWithoutTouchingFiles) {
 TEST(Startup, MisconfigurationShowsTheTwoLines) {
   for (auto args : std::vector<std::vector<std::string>>{{"ORVEK", "pcb", "x", "NO"},
                                                           {"ORVEK", "QBBS", "x", "no"},
-                                                          {"ORVEK", "PCBoard", "x", "YES"}}) {
+                                                          {"ORVEK", "PCBoard", "x", "YES"},
+                                                          {"ORVEK", "door32", "x", "NO"}}) {
     CallHarness call;
     EXPECT_EQ(start(call, args), 0);
     EXPECT_EQ(devices.screen.text(1), "Sysop, You aren't Configured Right for Loading the Door");

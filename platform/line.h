@@ -51,6 +51,11 @@ class Line {
 // echo, no CR/LF translation, no signals) and restored by close() and at exit.
 std::unique_ptr<Line> open_stdio_line();
 
+// The caller on a socket descriptor the door inherited from the BBS (the handle
+// of DOOR32.SYS). Returns null when `fd` is not an open socket. The descriptor is
+// marked close-on-exec, so that a shell run by the sysop does not hold the call.
+std::unique_ptr<Line> open_socket_line(int fd);
+
 // How a line on descriptors treats its device.
 struct FdLineOptions {
   // When the input is a terminal: raw mode while open, its settings restored by

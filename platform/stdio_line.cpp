@@ -2,9 +2,11 @@
 // them to a native door, or any other pair (a serial device, a test's socket).
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -250,6 +252,14 @@ std::unique_ptr<Line> open_fd_line(int in_fd, int out_fd, const FdLineOptions& o
 
 std::unique_ptr<Line> open_stdio_line() {
   return open_fd_line(STDIN_FILENO, STDOUT_FILENO);
+}
+
+std::unique_ptr<Line> open_socket_line(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return nullptr;
+  int flags = fcntl(fd, F_GETFD);
+  if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  return open_fd_line(fd, fd, FdLineOptions{.raw_mode = false});
 }
 
 }  // namespace platform

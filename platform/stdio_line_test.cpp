@@ -241,6 +241,32 @@ TEST_F(LineTest, CloseFlushesAndLeavesDescriptorsToTheirOwner) {
   EXPECT_NE(fcntl(pair.door.get(), F_GETFD), -1);
 }
 
+// DOOR32.SYS hands the door a socket by number; anything else is refused so that
+// the door falls back to standard input and output.
+TEST_F(LineTest, SocketLineOnlyOnAnOpenSocket) {
+  SocketPair pair;
+  auto line = open_socket_line(pair.door.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->input_fd(), pair.door.get());
+  EXPECT_NE(fcntl(pair.door.get(), F_GETFD) & FD_CLOEXEC, 0) << "a shell never inherits the call";
+  write_all(pair.caller.get(), "y");
+  EXPECT_EQ(line->receive(), 'y');
+  line->send("ok");
+  EXPECT_TRUE(line->flush());
+  EXPECT_EQ(read_available(pair.caller.get(), 0), "ok");
+
+  Pty pty;
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
+  Fd closed(dup(pair.caller.get()));
+  int closed_number = closed.get();
+  closed.reset();
+  for (int fd : {-1, pty.slave.get(), read_end.get(), closed_number}) {
+    EXPECT_EQ(open_socket_line(fd), nullptr) << fd;
+  }
+}
+
 TEST_F(LineTest, PtyIsRawWhileOpenAndRestoredOnClose) {
   Pty pty;
   termios cooked = settings_of(pty.slave.get());

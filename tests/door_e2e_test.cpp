@@ -81,6 +81,9 @@ TEST(DoorEndToEnd, UsageTextOnAWrongArgumentCount) {
   EXPECT_NE(out.find("Usage is: C:>ORVEK BBSTYPE PATH/NAME MULTITASK[NO or YES]\rExample:  C:>ORVEK "
                      "PCB C:\\PCB\\PCBOARD.SYS NO\n\r"),
             std::string::npos);
+  EXPECT_NE(out.find("Example:  ORVEK DOOR32 /bbs/node1/DOOR32.SYS NO  [DOOR32.SYS of today's "
+                     "BBSes]\n\r"),
+            std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 52), "NOTE:  Multitasking was tried only under DoubleDos\n\r");
 }
 
@@ -290,6 +293,66 @@ TEST(DoorEndToEnd, BuyingInTheMallAndBankingThere) {
   std::memcpy(balances, bank.data(), sizeof balances);
   EXPECT_EQ(balances[4], 2600.0);
   EXPECT_EQ(balances[3], 100.0);
+}
+
+std::string fixture(const std::string& name) {
+  return std::string(ORVEK_SOURCE_DIR) + "/tests/fixtures/dropfiles/" + name;
+}
+
+// Each BBS's DOOR32.SYS plays a whole call for a new caller: on the socket the
+// door inherits when line 2 names one, else on standard input and output.
+TEST(DoorEndToEnd, EachDoor32FilePlaysAWholeCall) {
+  struct Case {
+    const char* file;
+    Link link;
+    int socket;  // kInheritedSocket: the descriptor line 2 names
+    const char* username;
+  } cases[] = {
+      {"synchronet-stdio-DOOR32.SYS", Link::kSocket, -1, "John Smith"},
+      {"synchronet-socket-DOOR32.SYS", Link::kInheritedSocket, 23, "John Smith"},
+      {"mystic110-DOOR32.SYS", Link::kPty, -1, "John Smith"},
+      {"mystic110-local-DOOR32.SYS", Link::kPty, -1, "Jane Sysop"},
+      {"wwiv-DOOR32.SYS", Link::kInheritedSocket, 29, "JOHN SMITH"},
+      {"enigma-DOOR32.SYS", Link::kSocket, -1, "John Smith"},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    DoorProcess door(kDoor, {"DOOR32", fixture(c.file), "NO"}, game.dir, c.link, {"TERM=xterm"},
+                     DoorProcess::Errors::kFile, c.socket);
+    ASSERT_TRUE(door.expect_shown("Character's Name --> ")) << c.file;
+    door.type("Gandalf\r");
+    ASSERT_TRUE(door.expect_shown("Is this Correct [Y/N]: ")) << c.file;
+    door.type("Y\r");
+    std::string login = door.read_until("(Y/[N]) : ");
+    EXPECT_NE(login.find("Time Limit         -> \x1b[36m30\n\r"), std::string::npos)
+        << c.file << ": 30 minutes, in colour";
+    door.type("N\r");
+    ASSERT_TRUE(door.expect_shown("Cross Roads [H - Help ? - Menu] --> ")) << c.file;
+    door.type("*\r");
+    EXPECT_EQ(door.wait(), 0) << c.file;
+    character_rec table[kSlots];
+    game.characters(table);
+    EXPECT_EQ(text_of(table[1].username), c.username) << c.file;
+    EXPECT_EQ(text_of(table[1].name), "Gandalf") << c.file;
+    EXPECT_EQ(table[1].gremlinmark, 1) << c.file << ": a new game's mark, left alone by a quit";
+  }
+}
+
+TEST(DoorEndToEnd, HangingUpAnInheritedSocketSavesTheGremlinMark) {
+  Game game;
+  game.add_caller(4, "John Smith", true);
+  DoorProcess door(kDoor, {"DOOR32", fixture("synchronet-socket-DOOR32.SYS"), "NO"}, game.dir,
+                   Link::kInheritedSocket, {}, DoorProcess::Errors::kFile, 23);
+  ASSERT_NE(door.read_until("(Y/[N]) : "), "");
+  door.type("n\r");
+  ASSERT_NE(door.read_until("--> "), "");
+  door.hang_up();
+  EXPECT_EQ(door.wait(1000), 0) << "ends within a second";
+  character_rec table[kSlots];
+  game.characters(table);
+  EXPECT_EQ(table[4].gremlinmark, 1);
+  EXPECT_EQ(table[4].timestoday, 1) << "the call was saved";
+  EXPECT_EQ(table[3].gremlinmark, 0);
 }
 
 // The sysop's console of a remote session on its own terminal: the status bar is

@@ -34,6 +34,7 @@ CallHarness::CallHarness() {
   auto line = std::make_shared<std::unique_ptr<platform::Line>>(std::make_unique<platform::MemoryLine>());
   caller = static_cast<platform::MemoryLine*>(line->get());
   devices.open_stdio_line = [line] { return std::move(*line); };
+  devices.open_socket_line = platform::open_socket_line;
   devices.open_serial_line = [](const std::string&, long, int& error) {
     error = 2;
     return std::unique_ptr<platform::Line>();

@@ -62,7 +62,7 @@ std::string shown_text(std::string_view raw) { return shown_text(raw, nullptr); 
 
 DoorProcess::DoorProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, Link link, const std::vector<std::string>& env,
-                         Errors errors, User user)
+                         Errors errors, User user, int inherited_fd)
     : link_(link) {
   int theirs = -1;
   if (link != Link::kPty) {
@@ -89,11 +89,23 @@ DoorProcess::DoorProcess(const std::string& program, const std::vector<std::stri
   if (pid_ == 0) {
     setsid();
     if (link == Link::kPty) ioctl(theirs, TIOCSCTTY, 0);
-    dup2(theirs, 0);
-    dup2(theirs, 1);
     dup2(errors == Errors::kFile ? err : theirs, 2);
-    if (theirs > 2) close(theirs);
-    if (err > 2) close(err);
+    if (link == Link::kInheritedSocket) {
+      if (theirs == inherited_fd) {
+        fcntl(theirs, F_SETFD, 0);
+      } else {
+        dup2(theirs, inherited_fd);
+      }
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      if (null > 2 && null != inherited_fd) close(null);
+    } else {
+      dup2(theirs, 0);
+      dup2(theirs, 1);
+    }
+    if (theirs > 2 && theirs != inherited_fd) close(theirs);
+    if (err > 2 && err != inherited_fd) close(err);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (user == User::kUnprivileged && !test_support::drop_privileges()) _exit(kNotUnprivileged);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));

@@ -14,8 +14,10 @@ class DoorProcess {
  public:
   // kPacket is a socket pair that keeps each write() of the door as one packet.
   // kPty is a pseudo-terminal with an 80 x 25 window, so that a terminal library
-  // sees 25 rows of 80 columns.
-  enum class Link { kSocket, kPacket, kPty };
+  // sees 25 rows of 80 columns. kInheritedSocket is a socket pair whose door end
+  // the program inherits as descriptor `inherited_fd`, with standard input and
+  // output on /dev/null, as a BBS hands a DOOR32.SYS door its caller.
+  enum class Link { kSocket, kPacket, kPty, kInheritedSocket };
   // Where the program's standard error goes: a file that errors() reads, or the
   // link, where it arrives mixed with standard output as on a terminal.
   enum class Errors { kFile, kLink };
@@ -28,9 +30,10 @@ class DoorProcess {
   // Starts `program` with `args` in `dir`. The pty starts cooked (echo, canonical
   // input), as a BBS leaves it. `env` entries ("NAME=value") are added to the
   // environment the program inherits.
+  // REQUIRES: `inherited_fd` > 2 with kInheritedSocket.
   DoorProcess(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, Link link, const std::vector<std::string>& env = {},
-              Errors errors = Errors::kFile, User user = User::kSame);
+              Errors errors = Errors::kFile, User user = User::kSame, int inherited_fd = -1);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;
