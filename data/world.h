@@ -1,6 +1,6 @@
 // The game state held in memory for the whole call: the images of charac.inf,
-// bank.inf, config.inf, tharnvik.cfg and sysop.txt, and the caller's slot. Reset
-// in one statement (`world = World{}`).
+// bank.inf, config.inf, tharnvik.cfg and sysop.txt, the caller's slot, and what
+// the call last read from the files. Reset in one statement (`world = World{}`).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,17 @@ struct World {
   std::string sysopname;  // the BBS user who owns slot 0; empty: nobody
   int16_t location = 0;   // the caller's slot
   int16_t notexists = 0;  // 1: the caller has no character yet
+
+  // Other programs may change the files during the call (data/call_tables.h).
+  // What this call last read from charac.inf, bank.inf and config.inf or wrote
+  // to them: the call's own changes are the tables above minus these.
+  character_rec character_base[kSlots] = {};
+  double bank_base[kSlots] = {};
+  config_rec config_base = {};
+  // Slots created or re-rolled by this call and not yet saved to charac.inf
+  // (bank.inf): their record (balance) is written whole.
+  bool character_whole[kSlots] = {};
+  bool bank_whole[kSlots] = {};
 };
 
 extern World world;

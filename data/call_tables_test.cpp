@@ -1,0 +1,285 @@
+#include "data/call_tables.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/character_reset.h"
+#include "data/gamefiles.h"
+#include "data/test_support.h"
+#include "data/world.h"
+
+namespace {
+
+using test_support::GameDir;
+
+// A new game's files in the working directory, and a call that has loaded them.
+void new_game_loaded() {
+  character_rec table[kSlots];
+  for (int i = 0; i < kSlots; ++i) table[i] = new_game_character("Slot");
+  set_text(table[5].username, "Ann");
+  table[5].inuse = 1;
+  double bank[kSlots];
+  for (double& b : bank) b = kStartingBankBalance;
+  config_rec config{};
+  config.rerolldays = 60;
+  ASSERT_TRUE(save_characters(table));
+  ASSERT_TRUE(save_bank(bank));
+  ASSERT_TRUE(save_config(config));
+  world = World{};
+  ASSERT_TRUE(load_call_characters());
+  ASSERT_TRUE(load_call_bank());
+  ASSERT_TRUE(load_call_config());
+}
+
+struct OnDisk {
+  character_rec character[kSlots];
+  double bank[kSlots];
+  config_rec config;
+};
+
+OnDisk on_disk() {
+  OnDisk disk{};
+  EXPECT_TRUE(load_characters(disk.character));
+  EXPECT_TRUE(load_bank(disk.bank));
+  EXPECT_TRUE(load_config(disk.config));
+  return disk;
+}
+
+// Another program changes the files: `change` edits them as loaded, and they
+// are written back.
+void another_program(const std::function<void(OnDisk&)>& change) {
+  OnDisk disk = on_disk();
+  change(disk);
+  ASSERT_TRUE(save_characters(disk.character));
+  ASSERT_TRUE(save_bank(disk.bank));
+  ASSERT_TRUE(save_config(disk.config));
+}
+
+bool same(const character_rec& a, const character_rec& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(CallTables, ASaveKeepsWhatAnotherProgramChangedMeanwhile) {
+  GameDir dir;
+  new_game_loaded();
+  world.character[5].gold += 50;
+  world.character[5].timestoday += 1;
+  world.bankmoney[5] += 25;
+  set_text(world.config.lastcharacter, "Gandalf");
+  another_program([](OnDisk& d) {
+    d.character[5].gold -= 100;  // a duel
+    d.character[5].dead = 'Y';
+    d.character[7].experience = 99;
+    d.bank[5] += 1000;
+    d.config.rerolldays = 59;
+  });
+  ASSERT_TRUE(save_call_characters());
+  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_config());
+  OnDisk disk = on_disk();
+  EXPECT_EQ(disk.character[5].gold, 250);
+  EXPECT_EQ(disk.character[5].timestoday, 1);
+  EXPECT_EQ(disk.character[5].dead, 'Y');
+  EXPECT_EQ(disk.character[7].experience, 99);
+  EXPECT_EQ(disk.bank[5], 1125);
+  EXPECT_EQ(disk.config.rerolldays, 59);
+  EXPECT_EQ(text_of(disk.config.lastcharacter), "Gandalf");
+  for (int i = 0; i < kSlots; ++i) {
+    EXPECT_TRUE(same(world.character[i], disk.character[i])) << "the call sees the file, slot " << i;
+    EXPECT_EQ(world.bankmoney[i], disk.bank[i]);
+  }
+  EXPECT_EQ(world.config.rerolldays, 59);
+
+  // A second save applies only what changed since the first.
+  another_program([](OnDisk& d) { d.character[5].gold += 7; });
+  world.character[5].gold += 1;
+  ASSERT_TRUE(save_call_characters());
+  EXPECT_EQ(on_disk().character[5].gold, 258);
+}
+
+TEST(CallTables, RefreshTakesTheOthersChangesAndKeepsTheCallsOwn) {
+  GameDir dir;
+  new_game_loaded();
+  world.character[5].gold = 1000;
+  world.bankmoney[5] = 50;
+  another_program([](OnDisk& d) {
+    d.character[5].gold = 200;  // the gremlins
+    d.character[5].gremlinmark = 0;
+    d.bank[6] = 7;
+  });
+  ASSERT_TRUE(refresh_call_tables());
+  EXPECT_EQ(world.character[5].gold, 900);
+  EXPECT_EQ(world.character[5].gremlinmark, 0);
+  EXPECT_EQ(world.bankmoney[5], 50);
+  EXPECT_EQ(world.bankmoney[6], 7);
+  EXPECT_EQ(on_disk().character[5].gold, 200) << "a refresh writes nothing";
+  ASSERT_TRUE(save_call_characters());
+  ASSERT_TRUE(save_call_bank());
+  EXPECT_EQ(on_disk().character[5].gold, 900) << "the call's 700 counted once";
+  EXPECT_EQ(on_disk().bank[5], 50);
+}
+
+TEST(CallTables, AReRolledSlotIsWrittenWhole) {
+  GameDir dir;
+  new_game_loaded();
+  another_program([](OnDisk& d) {
+    d.character[5].gold = 5000;
+    d.character[5].level = 9;
+    d.bank[5] = 9999;
+  });
+  ASSERT_TRUE(refresh_call_tables());
+  reset_character_stats(world.character[5]);
+  world.bankmoney[5] = kStartingBankBalance;
+  rewrite_whole(5);
+  another_program([](OnDisk& d) { d.character[5].gold = 4000; });
+  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_characters());
+  OnDisk disk = on_disk();
+  EXPECT_EQ(disk.character[5].gold, 300);
+  EXPECT_EQ(disk.character[5].level, 1);
+  EXPECT_EQ(disk.bank[5], 100);
+  // Written once: later saves merge again.
+  another_program([](OnDisk& d) { d.character[5].gold = 280; });
+  world.character[5].experience = 5;
+  ASSERT_TRUE(save_call_characters());
+  EXPECT_EQ(on_disk().character[5].gold, 280);
+}
+
+TEST(CallTables, AFailedSaveChangesNothingInMemory) {
+  GameDir dir;
+  new_game_loaded();
+  world.character[5].gold = 777;
+  another_program([](OnDisk& d) { d.character[5].gold = 1; });
+  std::filesystem::remove(kCharacterFile);
+  std::filesystem::create_directory(kCharacterFile);
+  EXPECT_FALSE(save_call_characters());
+  EXPECT_EQ(world.character[5].gold, 777);
+  EXPECT_EQ(world.character_base[5].gold, 300);
+}
+
+TEST(CallTables, TakingASlot) {
+  GameDir dir;
+  new_game_loaded();
+  another_program([](OnDisk& d) {  // a caller on another node took slot 1
+    set_text(d.character[1].username, "Bob");
+    d.character[1].inuse = 1;
+    d.character[2].timestoday = 2;
+  });
+  TakenSlot taken = take_slot("Carl", "Merlin");
+  EXPECT_EQ(taken.slot, 2);
+  EXPECT_TRUE(taken.made);
+  EXPECT_TRUE(taken.saved);
+  OnDisk disk = on_disk();
+  EXPECT_EQ(text_of(disk.character[1].username), "Bob");
+  EXPECT_EQ(text_of(disk.character[2].username), "Carl");
+  EXPECT_EQ(text_of(disk.character[2].name), "Merlin");
+  EXPECT_EQ(disk.character[2].inuse, 1);
+  EXPECT_EQ(disk.character[2].gold, 300);
+  EXPECT_EQ(disk.character[2].timestoday, 2) << "kept from the slot";
+  EXPECT_EQ(disk.bank[2], 100);
+
+  TakenSlot again = take_slot("Bob", "Other");
+  EXPECT_EQ(again.slot, 1) << "Bob already has a character";
+  EXPECT_FALSE(again.made);
+  EXPECT_EQ(text_of(on_disk().character[1].name), "Slot");
+
+  another_program([](OnDisk& d) {
+    for (character_rec& c : d.character) c.inuse = 1;
+  });
+  EXPECT_EQ(take_slot("Dora", "X").slot, -1);
+}
+
+// Starts `count` processes in the working directory, each running `body(k)` as
+// a call of its own; returns their exit codes.
+std::vector<int> race(int count, const std::function<int(int)>& body) {
+  std::vector<pid_t> pids;
+  for (int k = 0; k < count; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      world = World{};
+      _exit(body(k));
+    }
+    pids.push_back(pid);
+  }
+  std::vector<int> codes;
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return codes;
+}
+
+TEST(CallTables, CallsRacingForSlotsGetOneEach) {
+  GameDir dir;
+  new_game_loaded();
+  std::vector<int> codes = race(8, [](int k) {
+    if (!load_call_characters()) return 90;
+    std::string name = "caller" + std::to_string(k);
+    TakenSlot taken = take_slot(name, name);
+    return taken.saved && taken.made ? taken.slot : 91;
+  });
+  std::set<int> slots(codes.begin(), codes.end());
+  EXPECT_EQ(slots.size(), 8u);
+  OnDisk disk = on_disk();
+  for (int k = 0; k < 8; ++k) {
+    int slot = codes[k];
+    ASSERT_TRUE(slot >= 1 && slot < kSlots) << slot;
+    EXPECT_EQ(text_of(disk.character[slot].username), "caller" + std::to_string(k));
+    EXPECT_EQ(disk.bank[slot], 100);
+  }
+  EXPECT_EQ(text_of(disk.character[5].username), "Ann") << "a slot in use is never taken";
+}
+
+TEST(CallTables, RacingSavesLoseNoUpdate) {
+  GameDir dir;
+  new_game_loaded();
+  constexpr int kCalls = 4, kSaves = 15;
+  race(kCalls, [](int k) {
+    if (!load_call_characters() || !load_call_bank()) return 1;
+    for (int i = 0; i < kSaves; ++i) {
+      world.character[5].gold -= 1;
+      world.character[5].timesplayed += 1;
+      world.character[k + 10].experience += 2;
+      world.bankmoney[5] += 2;
+      if (!save_call_characters() || !save_call_bank()) return 2;
+      if (i % 10 == 0 && !refresh_call_tables()) return 3;
+    }
+    return 0;
+  });
+  OnDisk disk = on_disk();
+  EXPECT_EQ(disk.character[5].gold, 300 - kCalls * kSaves);
+  EXPECT_EQ(disk.character[5].timesplayed, kCalls * kSaves);
+  EXPECT_EQ(disk.bank[5], 100 + 2 * kCalls * kSaves);
+  for (int k = 0; k < kCalls; ++k) EXPECT_EQ(disk.character[k + 10].experience, 2 * kSaves);
+}
+
+TEST(CallTables, RacingVotesAreAllCounted) {
+  GameDir dir;
+  ASSERT_TRUE(save_votes(vote_rec{{0, 0, 0, 0, 3}}));
+  race(4, [](int k) {
+    vote_rec votes{};
+    for (int i = 0; i < 25; ++i) {
+      if (!add_vote(k % 2 == 0 ? 1 : 5, votes)) return 1;
+    }
+    return 0;
+  });
+  vote_rec votes{};
+  ASSERT_TRUE(load_votes(votes));
+  EXPECT_EQ(votes.votes[0], 50);
+  EXPECT_EQ(votes.votes[4], 53);
+
+  std::filesystem::remove(kVoteFile);
+  vote_rec kept{{9, 9, 9, 9, 9}};
+  EXPECT_FALSE(add_vote(1, kept)) << "a missing vote.rec is refused";
+  EXPECT_EQ(kept.votes[0], 9);
+  EXPECT_FALSE(std::filesystem::exists(kVoteFile));
+}
+
+}  // namespace

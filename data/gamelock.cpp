@@ -1,0 +1,178 @@
+#include "data/gamelock.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Byte 0 of the lock file is the game directory's lock; a caller's mark is one
+// byte further on, chosen by a 62-bit hash of the caller's name.
+constexpr off_t kDirectoryByte = 0;
+constexpr uint64_t kMarkBytes = uint64_t{1} << 62;
+
+// Interrupts a lock wait of this thread when its time is up.
+const int kWakeSignal = SIGRTMIN + 7;
+
+struct DirectoryLock {
+  int fd = -1;
+  int depth = 0;  // holders alive in this process
+};
+DirectoryLock directory_lock;
+
+int mark_fd = -1;  // the open lock file holding this process's in-play mark
+
+// A forked child shares its parent's open lock file, and so its locks, until it
+// closes it: it starts with no lock and no mark of its own.
+void forget_in_child() {
+  if (directory_lock.fd >= 0) close(directory_lock.fd);
+  directory_lock = DirectoryLock{};
+  if (mark_fd >= 0) close(mark_fd);
+  mark_fd = -1;
+}
+[[maybe_unused]] const bool kForgetInChild = pthread_atfork(nullptr, nullptr, forget_in_child) == 0;
+
+int open_lock_file() {
+  return open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+struct flock byte_lock(short type, off_t at) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  return lock;
+}
+
+// Returns true when `error` says another description holds a conflicting lock.
+bool busy(int error) { return error == EAGAIN || error == EACCES; }
+
+void wake(int) {}
+
+// A one-shot timer that sends kWakeSignal to the calling thread, so that a
+// blocking lock request returns EINTR when the wait is over.
+class WakeTimer {
+ public:
+  explicit WakeTimer(int ms) {
+    static bool installed = false;
+    if (!installed) {
+      struct sigaction action {};
+      action.sa_handler = wake;  // no SA_RESTART: the lock request is interrupted
+      sigemptyset(&action.sa_mask);
+      sigaction(kWakeSignal, &action, nullptr);
+      installed = true;
+    }
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = kWakeSignal;
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+    armed_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    if (!armed_) return;
+    // Then again every 50 ms, in case the first signal came between two requests.
+    itimerspec when{};
+    when.it_value.tv_sec = ms / 1000;
+    when.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+    when.it_interval.tv_nsec = 50 * 1000000;
+    timer_settime(timer_, 0, &when, nullptr);
+  }
+  ~WakeTimer() {
+    if (armed_) timer_delete(timer_);
+  }
+  bool armed() const { return armed_; }
+
+ private:
+  timer_t timer_{};
+  bool armed_ = false;
+};
+
+// Takes the write lock of byte `at` of `fd`, waiting up to `wait_ms`. Returns 0,
+// ETIMEDOUT, or the errno of the request.
+int lock_byte(int fd, off_t at, int wait_ms) {
+  struct flock lock = byte_lock(F_WRLCK, at);
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (!busy(errno)) return errno;
+  if (wait_ms <= 0) return ETIMEDOUT;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  WakeTimer timer(wait_ms);
+  for (;;) {
+    struct flock request = byte_lock(F_WRLCK, at);
+    // Without a timer the wait polls, a millisecond at a time.
+    int result = timer.armed() ? fcntl(fd, F_OFD_SETLKW, &request) : fcntl(fd, F_OFD_SETLK, &request);
+    if (result == 0) return 0;
+    if (errno != EINTR && !busy(errno)) return errno;
+    if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+    if (!timer.armed()) usleep(1000);
+  }
+}
+
+// Returns the byte of the lock file that marks `username` in play.
+off_t mark_byte(std::string_view username) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : username) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return static_cast<off_t>(1 + hash % kMarkBytes);
+}
+
+}  // namespace
+
+GameLock::GameLock(int wait_ms) {
+  if (directory_lock.depth > 0) {
+    ++directory_lock.depth;
+    return;
+  }
+  int fd = open_lock_file();
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  error_ = lock_byte(fd, kDirectoryByte, wait_ms);
+  if (error_ != 0) {
+    close(fd);
+    return;
+  }
+  directory_lock.fd = fd;
+  directory_lock.depth = 1;
+}
+
+GameLock::~GameLock() {
+  if (error_ != 0 || directory_lock.depth == 0) return;
+  if (--directory_lock.depth > 0) return;
+  close(directory_lock.fd);  // releases the lock
+  directory_lock.fd = -1;
+}
+
+std::string lock_problem(int error) {
+  if (error == ETIMEDOUT) return "the game directory is locked by another program";
+  return std::string(kLockFile) + ": " + std::strerror(error);
+}
+
+InPlay mark_in_play(std::string_view username) {
+  clear_in_play();
+  int fd = open_lock_file();
+  if (fd < 0) return InPlay::failed;
+  struct flock lock = byte_lock(F_WRLCK, mark_byte(username));
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    int error = errno;
+    close(fd);
+    return busy(error) ? InPlay::elsewhere : InPlay::failed;
+  }
+  mark_fd = fd;
+  return InPlay::marked;
+}
+
+void clear_in_play() {
+  if (mark_fd < 0) return;
+  close(mark_fd);
+  mark_fd = -1;
+}
