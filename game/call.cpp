@@ -2,6 +2,7 @@
 
 #include "casino/casino.h"
 #include "combat/combat.h"
+#include "data/gamelock.h"
 #include "data/world.h"
 #include "door/exits.h"
 #include "door/saves.h"
@@ -47,6 +48,7 @@ void reset_call() {
   joust = JoustState{};
   templestate = TempleState{};
   casino = CasinoState{};
+  clear_in_play();
 }
 
 int run_call(const std::function<void()>& body) {

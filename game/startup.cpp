@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include "casino/lottery.h"
+#include "data/gamelock.h"
 #include "data/world.h"
 #include "door/devices.h"
 #include "door/dropfiles.h"
@@ -37,6 +38,16 @@ void games_limit() {
   exitit();
 }
 
+// Marks the caller in play for the whole call. The same caller already playing
+// on another node is told so, and the call ends before any file is read or
+// written. When the mark cannot be made (no lock file) the call goes on.
+void mark_caller_in_play() {
+  if (mark_in_play(session.username) != InPlay::elsewhere) return;
+  pyellow("\n\rYour character is in play on another node right now!\n\r");
+  pgreen("Come back when that call has ended.\n\r\n\r");
+  exitit();
+}
+
 void lottery_offer() {
   pred("Do You Want To Play ");
   pyellow("The Tharnviks Lottery ");
@@ -55,6 +66,7 @@ void game_main(int argc, char** argv) {
   devices.screen.clear_window();
   loadconfigfile();
   openall();
+  mark_caller_in_play();
   loadinfo();
   comparenames();
   testcarrier();

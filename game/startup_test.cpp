@@ -1,12 +1,16 @@
 #include "game/startup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <vector>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "data/world.h"
 #include "door/devices.h"
 #include "door/session.h"
@@ -266,6 +270,62 @@ TEST(Startup, HangingUpAtTheTownPromptSavesTheGremlinMark) {
   ASSERT_TRUE(load_characters(saved));
   EXPECT_EQ(saved[3].gremlinmark, 1);
   EXPECT_NE(call.output().find("Cross Roads"), std::string::npos);
+}
+
+// Another node: a process that holds `username`'s in-play mark in the working
+// directory until it is destroyed.
+class OtherNode {
+ public:
+  explicit OtherNode(const char* username) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      char ok = mark_in_play(username) == InPlay::marked ? 1 : 0;
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char ok = 0;
+    EXPECT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 1);
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~OtherNode() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+TEST(Startup, TheSameCallerOnAnotherNodeIsTurnedAwayWithoutAWrite) {
+  CallHarness call;
+  call.new_game();
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  std::string files[] = {"charac.inf", "bank.inf", "config.inf"};
+  std::map<std::string, std::string> before;
+  for (const std::string& f : files) before[f] = call.file(f);
+  {
+    OtherNode other("JOHN SMITH");
+    EXPECT_EQ(start_qbbs(call), 0);
+    EXPECT_EQ(call.output(),
+              "\n\rYour character is in play on another node right now!\n\r"
+              "Come back when that call has ended.\n\r\n\r");
+    for (const std::string& f : files) EXPECT_EQ(call.file(f), before[f]) << f;
+    EXPECT_EQ(call.file("userlog.asc"), "");
+  }
+  CallHarness after_it;  // the other node has ended: its mark went with it
+  after_it.new_game();
+  after_it.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  after_it.caller->type("Gandalf\r");
+  after_it.caller->type("y\r");
+  after_it.caller->type("n\r");
+  after_it.caller->type("*\r");
+  EXPECT_EQ(start_qbbs(after_it), 0);
+  EXPECT_NE(after_it.output().find("Cross Roads"), std::string::npos);
 }
 
 }  // namespace
