@@ -1,6 +1,7 @@
 #include "data/call_tables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "data/character_reset.h"
@@ -171,7 +172,8 @@ bool add_vote(int answer, vote_rec& votes) {
   if (!lock.held()) return false;
   vote_rec now{};
   if (!load_votes(now)) return false;
-  now.votes[answer - 1] = static_cast<int16_t>(now.votes[answer - 1] + 1);
+  int16_t& count = now.votes[answer - 1];
+  if (count < INT16_MAX) ++count;
   if (!save_votes(now)) return false;
   votes = now;
   return true;

@@ -57,6 +57,7 @@ TakenSlot take_slot(std::string_view username, std::string_view name);
 
 // REQUIRES: 1 <= answer <= 5.
 // Under the lock, adds one vote for answer `answer` to vote.rec as it is
-// now and writes it; `votes` receives the counts written. Returns false, with
+// now and writes it; `votes` receives the counts written. A count at the 16-bit
+// ceiling stays there. Returns false, with
 // vote.rec and `votes` unchanged, when vote.rec cannot be read or written.
 bool add_vote(int answer, vote_rec& votes);

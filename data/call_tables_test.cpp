@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -263,6 +264,7 @@ TEST(CallTables, RacingSavesLoseNoUpdate) {
 TEST(CallTables, RacingVotesAreAllCounted) {
   GameDir dir;
   ASSERT_TRUE(save_votes(vote_rec{{0, 0, 0, 0, 3}}));
+  vote_rec full{};
   race(4, [](int k) {
     vote_rec votes{};
     for (int i = 0; i < 25; ++i) {
@@ -274,6 +276,9 @@ TEST(CallTables, RacingVotesAreAllCounted) {
   ASSERT_TRUE(load_votes(votes));
   EXPECT_EQ(votes.votes[0], 50);
   EXPECT_EQ(votes.votes[4], 53);
+  ASSERT_TRUE(save_votes(vote_rec{{0, 0, INT16_MAX, 0, 0}}));
+  ASSERT_TRUE(add_vote(3, full));
+  EXPECT_EQ(full.votes[2], INT16_MAX) << "a count at the ceiling stays there";
 
   std::filesystem::remove(kVoteFile);
   vote_rec kept{{9, 9, 9, 9, 9}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/gamelock.h"
 #include "platform/files.h"
 
 namespace {
@@ -37,5 +38,6 @@ std::string centred(const std::string& text) {
 }
 
 bool append_daily_log(const char* name, const std::string& text) {
+  GameLock lock;  // held or not, the entry is written
   return static_cast<bool>(platform::append_file(name, platform::to_dos_text(text)));
 }

@@ -18,6 +18,8 @@ const std::vector<DailyLog>& daily_logs();
 std::string centred(const std::string& text);
 
 // Appends `text` ("\n" line ends, stored as CR LF) to the log `name`, creating it
-// when missing. A log that cannot be appended to is skipped: returns false and the
-// game goes on.
+// when missing, under the game directory's lock so that it never comes between
+// the steps of the nightly restart of the logs (when the lock cannot be had in
+// time it is appended all the same). A log that cannot be appended to is
+// skipped: returns false and the game goes on.
 bool append_daily_log(const char* name, const std::string& text);

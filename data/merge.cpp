@@ -50,10 +50,6 @@ constexpr Field kConfigFields[] = {
     FIELD(config_rec, lastcharacter, value),
 };
 
-constexpr Field kVoteFields[] = {
-    FIELD(vote_rec, votes, count),
-};
-
 #undef FIELD
 
 // True when `fields` cover a record of `size` bytes exactly, in order.
@@ -70,7 +66,6 @@ constexpr bool covers(const Field (&fields)[N], size_t size) {
 }
 static_assert(covers(kCharacterFields, sizeof(character_rec)));
 static_assert(covers(kConfigFields, sizeof(config_rec)));
-static_assert(covers(kVoteFields, sizeof(vote_rec)));
 
 template <typename T>
 T read_at(const unsigned char* bytes) {
@@ -145,10 +140,6 @@ character_rec merge_character(const character_rec& base, const character_rec& mi
 
 config_rec merge_config(const config_rec& base, const config_rec& mine, const config_rec& theirs) {
   return merge_record(kConfigFields, base, mine, theirs);
-}
-
-vote_rec merge_votes(const vote_rec& base, const vote_rec& mine, const vote_rec& theirs) {
-  return merge_record(kVoteFields, base, mine, theirs);
 }
 
 void merge_characters(const character_rec (&base)[kSlots], const character_rec (&mine)[kSlots],

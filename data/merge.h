@@ -4,8 +4,8 @@
 // `theirs`, the file as it is now. The result is `theirs` with the call's own
 // changes (`base` to `mine`) applied:
 //  - amounts and counts (gold, experience, bank balances, joust wins and losses,
-//    spell counts, games played, vote totals) as differences, so that what both
-//    sides added or took is kept;
+//    spell counts, games played) as differences, so that what both sides added
+//    or took is kept;
 //  - every other field as a value: the call's value where the call changed it,
 //    else the file's.
 // A difference that would take an amount or count below zero, where neither the
@@ -30,8 +30,6 @@ character_rec merge_character(const character_rec& base, const character_rec& mi
 // config_rec has no counts: `rerolldays` is the daily maintenance's countdown,
 // which the door never changes.
 config_rec merge_config(const config_rec& base, const config_rec& mine, const config_rec& theirs);
-
-vote_rec merge_votes(const vote_rec& base, const vote_rec& mine, const vote_rec& theirs);
 
 // The character table and the bank together, slot by slot; a slot whose
 // `whole[slot]` is set (created or re-rolled by this call) takes the call's

@@ -158,12 +158,7 @@ TEST(Merge, TablesWithSlotsWrittenWhole) {
   EXPECT_EQ(bank_out[4], 1000);
 }
 
-TEST(Merge, VotesAndConfig) {
-  vote_rec base{{1, 2, 3, 4, 5}}, mine{{2, 2, 3, 4, 5}}, theirs{{1, 2, 3, 4, 9}};
-  vote_rec votes = merge_votes(base, mine, theirs);
-  EXPECT_EQ(votes.votes[0], 2);
-  EXPECT_EQ(votes.votes[4], 9);
-
+TEST(Merge, Config) {
   config_rec cbase{}, cmine{}, ctheirs{};
   cbase.rerolldays = cmine.rerolldays = 60;
   set_text(cbase.lastcharacter, "Nobody");

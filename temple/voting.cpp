@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "door/exits.h"
@@ -23,13 +24,10 @@ void read_votes() {
   if (!load_votes(templestate.vote)) exitit();
 }
 
-// Adds one vote to answer k (0-4) and writes vote.rec at once. A count at the
-// 16-bit ceiling stays there.
+// Adds one vote to answer k (0-4) to vote.rec as it is now, in one step no
+// other node comes between (a count at the 16-bit ceiling stays there).
 void count_vote(int k) {
-  read_votes();
-  int16_t& count = templestate.vote.votes[k];
-  if (count < INT16_MAX) ++count;
-  if (!save_votes(templestate.vote)) exitit();
+  if (!add_vote(k + 1, templestate.vote)) exitit();
 }
 
 // Shows the question until the caller picks an answer; returns it (0-4).

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "data/call_tables.h"
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
@@ -84,9 +85,9 @@ void CallHarness::new_game() {
   save_cfg(cfg);
   save_sysop_name(kSysop);
   load_sysop_name(world.sysopname);
-  load_characters(world.character);
-  load_bank(world.bankmoney);
-  load_config(world.config);
+  load_call_characters();
+  load_call_bank();
+  load_call_config();
   load_cfg(world.cfg);
   session.characters_loaded = true;
 }
