@@ -59,14 +59,14 @@ void time_runs(int count, const std::function<bool()>& step, std::vector<double>
 }
 
 // A change of slot 3's gold, then `save`.
-std::function<bool()> changed_then(bool (*save)()) {
+std::function<bool()> changed_then(FileStatus (*save)()) {
   return [save] {
     world.character[3].gold += 1;
-    return save();
+    return static_cast<bool>(save());
   };
 }
 
-bool plain_save() { return static_cast<bool>(save_characters(world.character)); }
+FileStatus plain_save() { return save_characters(world.character); }
 
 bool take_lock() { return GameLock().held(); }
 

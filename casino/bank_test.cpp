@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "tests/support/call_harness.h"
@@ -22,7 +23,7 @@ void start(CallHarness& call, double gold, double balance, bool colour = false) 
   set_text(player().name, "Ann");
   player().gold = gold;
   world.bankmoney[0] = balance;
-  ASSERT_TRUE(save_bank(world.bankmoney));
+  ASSERT_TRUE(save_call_bank());
 }
 
 double balance_on_disk(int slot) {

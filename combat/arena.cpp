@@ -4,6 +4,7 @@
 
 #include "combat/combat.h"
 #include "combat/duel.h"
+#include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/random.h"
 #include "data/world.h"
@@ -135,6 +136,7 @@ void mystical() {
   pwhite("\n\r");
   int16_t slot = command_number();
   if (slot < 1 || slot > kLastSlot) return;
+  refresh_call_tables();  // the opponent as the other nodes left it
   int32_t difference = stat_total(player()) - stat_total(world.character[slot]);
   if (refused(slot, difference)) return;
   ++combat.fights;

@@ -1,16 +1,24 @@
 #include "data/call_tables.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "data/character_reset.h"
-#include "data/gamefiles.h"
 #include "data/gamelock.h"
 #include "data/merge.h"
+#include "data/owners.h"
 #include "data/world.h"
 
 namespace {
+
+// A save's result when the game directory's lock could not be had.
+FileStatus not_locked(const GameLock& lock) { return {FileStatus::unwritable, lock.error(), 0, 0}; }
+
+// True when a save may go on after reading its file: read whole, or missing
+// (then the call's own table is written).
+bool mergeable(const FileStatus& read) { return read || read.kind == FileStatus::missing; }
 
 void take_characters(const character_rec (&table)[kSlots]) {
   std::copy(std::begin(table), std::end(table), std::begin(world.character));
@@ -25,46 +33,39 @@ void take_bank(const double (&bank)[kSlots]) {
 }
 
 // Reads charac.inf as it is now into `theirs`, over a copy of the call's base:
-// where the file cannot be read, or ends early, the base stands in for it.
-// Returns false when it cannot be read.
-bool read_characters(character_rec (&theirs)[kSlots]) {
+// where the file is missing the base stands in for it.
+FileStatus read_characters(character_rec (&theirs)[kSlots]) {
   std::copy(std::begin(world.character_base), std::end(world.character_base), std::begin(theirs));
   return load_characters(theirs);
 }
 
-bool read_bank(double (&theirs)[kSlots]) {
+FileStatus read_bank(double (&theirs)[kSlots]) {
   std::copy(std::begin(world.bank_base), std::end(world.bank_base), std::begin(theirs));
   return load_bank(theirs);
 }
 
 // Takes the others' changes to charac.inf into memory, keeping the call's own;
 // the base becomes the file.
-bool refresh_characters() {
+FileStatus refresh_characters() {
   character_rec theirs[kSlots];
-  if (!read_characters(theirs)) return false;
+  FileStatus status = read_characters(theirs);
+  if (!status) return status;
   character_rec merged[kSlots];
   merge_characters(world.character_base, world.character, theirs, world.character_whole, merged);
   std::copy(std::begin(merged), std::end(merged), std::begin(world.character));
   std::copy(std::begin(theirs), std::end(theirs), std::begin(world.character_base));
-  return true;
+  return status;
 }
 
-bool refresh_bank() {
+FileStatus refresh_bank() {
   double theirs[kSlots];
-  if (!read_bank(theirs)) return false;
+  FileStatus status = read_bank(theirs);
+  if (!status) return status;
   double merged[kSlots];
   merge_bank(world.bank_base, world.bankmoney, theirs, world.bank_whole, merged);
   std::copy(std::begin(merged), std::end(merged), std::begin(world.bankmoney));
   std::copy(std::begin(theirs), std::end(theirs), std::begin(world.bank_base));
-  return true;
-}
-
-// Returns the slot whose owner is `username`, or -1.
-int slot_of(std::string_view username) {
-  for (int slot = 0; slot < kSlots; ++slot) {
-    if (text_of(world.character[slot].username) == username) return slot;
-  }
-  return -1;
+  return status;
 }
 
 // Returns the first slot of 1-19 not in use, or -1.
@@ -77,64 +78,65 @@ int free_slot() {
 
 }  // namespace
 
-bool load_call_characters() {
+FileStatus load_call_characters() {
   character_rec table[kSlots];
-  std::copy(std::begin(world.character), std::end(world.character), std::begin(table));
-  if (!load_characters(table)) return false;
-  take_characters(table);
-  return true;
+  FileStatus status = load_characters(table);
+  if (status) take_characters(table);
+  return status;
 }
 
-bool load_call_config() {
-  config_rec config = world.config;
-  if (!load_config(config)) return false;
+FileStatus load_call_config() {
+  config_rec config;
+  FileStatus status = load_config(config);
+  if (!status) return status;
   world.config = config;
   world.config_base = config;
-  return true;
+  return status;
 }
 
-bool load_call_bank() { return refresh_bank(); }
+FileStatus load_call_bank() { return refresh_bank(); }
 
-bool save_call_characters() {
+FileStatus save_call_characters() {
   GameLock lock;
-  if (!lock.held()) return false;
+  if (!lock.held()) return not_locked(lock);
   character_rec theirs[kSlots], result[kSlots];
-  read_characters(theirs);
+  if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
   merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
-  if (!save_characters(result)) return false;
-  take_characters(result);
-  return true;
+  FileStatus status = save_characters(result);
+  if (status) take_characters(result);
+  return status;
 }
 
-bool save_call_bank() {
+FileStatus save_call_bank() {
   GameLock lock;
-  if (!lock.held()) return false;
+  if (!lock.held()) return not_locked(lock);
   double theirs[kSlots], result[kSlots];
-  read_bank(theirs);
+  if (FileStatus read = read_bank(theirs); !mergeable(read)) return read;
   merge_bank(world.bank_base, world.bankmoney, theirs, world.bank_whole, result);
-  if (!save_bank(result)) return false;
-  take_bank(result);
-  return true;
+  FileStatus status = save_bank(result);
+  if (status) take_bank(result);
+  return status;
 }
 
-bool save_call_config() {
+FileStatus save_call_config() {
   GameLock lock;
-  if (!lock.held()) return false;
+  if (!lock.held()) return not_locked(lock);
   config_rec theirs = world.config_base;
-  load_config(theirs);
+  if (FileStatus read = load_config(theirs); !mergeable(read)) return read;
   config_rec result = merge_config(world.config_base, world.config, theirs);
-  if (!save_config(result)) return false;
+  FileStatus status = save_config(result);
+  if (!status) return status;
   world.config = result;
   world.config_base = result;
-  return true;
+  return status;
 }
 
-bool refresh_call_tables() {
+FileStatus refresh_call_tables() {
   GameLock lock;
-  if (!lock.held()) return false;
-  refresh_characters();
-  refresh_bank();
-  return true;
+  if (!lock.held()) return not_locked(lock);
+  FileStatus characters = refresh_characters();
+  FileStatus bank = refresh_bank();
+  return characters ? bank : characters;
 }
 
 void rewrite_whole(int slot) {
@@ -145,12 +147,20 @@ void rewrite_whole(int slot) {
 TakenSlot take_slot(std::string_view username, std::string_view name) {
   TakenSlot taken;
   GameLock lock;
-  if (!lock.held()) return taken;
-  refresh_characters();
-  refresh_bank();
-  if (int mine = slot_of(username); mine >= 0) {
+  if (!lock.held()) {
+    taken.status = not_locked(lock);
+    return taken;
+  }
+  if (FileStatus read = refresh_characters(); !mergeable(read)) {
+    taken.status = read;
+    return taken;
+  }
+  if (FileStatus read = refresh_bank(); !mergeable(read)) {
+    taken.status = read;
+    return taken;
+  }
+  if (int mine = find_caller_slot(world.character, username, world.sysopname); mine >= 0) {
     taken.slot = mine;
-    taken.saved = true;
     return taken;
   }
   taken.slot = free_slot();
@@ -159,22 +169,24 @@ TakenSlot take_slot(std::string_view username, std::string_view name) {
   set_text(c.username, std::string(username).c_str());
   set_text(c.name, std::string(name).c_str());
   c.inuse = 1;
+  c.gremlinmark = 0;  // the slot's new owner has never dropped the line
   reset_character_stats(c);
   world.bankmoney[taken.slot] = kStartingBankBalance;
   rewrite_whole(taken.slot);
   taken.made = true;
-  taken.saved = save_call_bank() && save_call_characters();
+  taken.status = save_call_bank();
+  if (taken.status) taken.status = save_call_characters();
   return taken;
 }
 
-bool add_vote(int answer, vote_rec& votes) {
+FileStatus add_vote(int answer, vote_rec& votes) {
   GameLock lock;
-  if (!lock.held()) return false;
+  if (!lock.held()) return not_locked(lock);
   vote_rec now{};
-  if (!load_votes(now)) return false;
+  if (FileStatus status = load_votes(now); !status) return status;
   int16_t& count = now.votes[answer - 1];
   if (count < INT16_MAX) ++count;
-  if (!save_votes(now)) return false;
-  votes = now;
-  return true;
+  FileStatus status = save_votes(now);
+  if (status) votes = now;
+  return status;
 }

@@ -6,35 +6,38 @@
 // takes it as the call's table. So no program's changes are lost, and the call
 // sees the others' changes at each save.
 //
-// A file that cannot be read when a save merges onto it (missing, or shorter
-// than the table) is replaced by the call's table as it is.
+// When a save finds its file missing, the call's table is written as it is. A
+// file that is there but cannot be read whole is damaged: the save writes
+// nothing and returns why, as the loads do. A lock that cannot be had in time
+// (kLockWaitMs) gives unwritable with ETIMEDOUT.
 #pragma once
 
 #include <string_view>
 
+#include "data/gamefiles.h"
 #include "data/records.h"
 
-// Loads charac.inf into world.character; the call has changed nothing yet.
-bool load_call_characters();
+// Loads charac.inf into world.character; the call has changed nothing yet. On
+// failure nothing changes.
+FileStatus load_call_characters();
 
 // Loads config.inf into world.config; the call has changed nothing yet.
-bool load_call_config();
+FileStatus load_call_config();
 
 // Reads bank.inf into world.bankmoney, keeping the balances this call has
-// changed and not yet saved. Returns false (nothing changed) when it cannot be
-// read.
-bool load_call_bank();
+// changed and not yet saved. On failure nothing changes.
+FileStatus load_call_bank();
 
-// Save steps. Each returns false, and changes nothing in memory, when the lock
-// could not be taken or the file could not be replaced.
-bool save_call_characters();
-bool save_call_bank();
-bool save_call_config();
+// Save steps. On failure nothing changes, in memory or on disk.
+FileStatus save_call_characters();
+FileStatus save_call_bank();
+FileStatus save_call_config();
 
 // Under the lock, takes the changes other programs made to charac.inf and
-// bank.inf into the call's tables, keeping the call's own unsaved changes.
-// Returns false, changing nothing, when the lock could not be taken.
-bool refresh_call_tables();
+// bank.inf into the call's tables, keeping the call's own unsaved changes. A
+// table whose file cannot be read whole is left as it is; returns the first
+// failure.
+FileStatus refresh_call_tables();
 
 // Records that `slot` was created or re-rolled by this call: its next saves
 // write its record and its bank balance whole, as the call has them.
@@ -42,22 +45,22 @@ void rewrite_whole(int slot);
 
 // The outcome of take_slot.
 struct TakenSlot {
-  int slot = -1;       // the caller's slot; -1 when no slot is free
-  bool made = false;   // a character was made in it (false: the caller had one)
-  bool saved = false;  // charac.inf and bank.inf hold it
+  int slot = -1;      // the caller's slot; -1 when no slot is free
+  bool made = false;  // a character was made in it (false: the caller had one)
+  FileStatus status;  // how saving bank.inf and charac.inf went
 };
 
 // A new caller's character, made in one step under the lock: the first slot of
 // 1-19 not in use in charac.inf as it is now gets `username`, character name
-// `name`, in use 1, starting statistics and 100 in the bank, and both files are
-// saved. When charac.inf already has a slot of `username` (made meanwhile by
-// another program), that slot is returned and nothing is made. The slot's other
-// fields (games today, games played, dead, gremlin mark) stay as they were.
+// `name`, in use 1, no gremlin mark, starting statistics and 100 in the bank,
+// and both files are saved. When charac.inf already has the caller's slot
+// (made meanwhile by another program), that slot is returned and nothing is
+// made. The slot's other fields (games today, games played, dead) stay as they
+// were.
 TakenSlot take_slot(std::string_view username, std::string_view name);
 
 // REQUIRES: 1 <= answer <= 5.
-// Under the lock, adds one vote for answer `answer` to vote.rec as it is
-// now and writes it; `votes` receives the counts written. A count at the 16-bit
-// ceiling stays there. Returns false, with
-// vote.rec and `votes` unchanged, when vote.rec cannot be read or written.
-bool add_vote(int answer, vote_rec& votes);
+// Under the lock, adds one vote for answer `answer` to vote.rec as it is now
+// and writes it; `votes` receives the counts written. A count at the 16-bit
+// ceiling stays there. On failure vote.rec and `votes` are unchanged.
+FileStatus add_vote(int answer, vote_rec& votes);

@@ -152,16 +152,30 @@ TEST(CallTables, AReRolledSlotIsWrittenWhole) {
   EXPECT_EQ(on_disk().character[5].gold, 280);
 }
 
-TEST(CallTables, AFailedSaveChangesNothingInMemory) {
+TEST(CallTables, ADamagedFileIsNeverWrittenOverAndAMissingOneIsWrittenWhole) {
   GameDir dir;
   new_game_loaded();
   world.character[5].gold = 777;
-  another_program([](OnDisk& d) { d.character[5].gold = 1; });
+  world.bankmoney[5] = 5;
+  test_support::write_raw(kCharacterFile, std::string(381, 'x'));
+  FileStatus status = save_call_characters();
+  EXPECT_EQ(status.kind, FileStatus::too_short);
+  EXPECT_EQ(test_support::read_raw(kCharacterFile), std::string(381, 'x'));
+  EXPECT_EQ(world.character[5].gold, 777) << "nothing changes in memory";
+  EXPECT_EQ(world.character_base[5].gold, 300);
+
   std::filesystem::remove(kCharacterFile);
   std::filesystem::create_directory(kCharacterFile);
-  EXPECT_FALSE(save_call_characters());
+  EXPECT_EQ(save_call_characters().kind, FileStatus::not_regular);
+  EXPECT_EQ(refresh_call_tables().kind, FileStatus::not_regular);
   EXPECT_EQ(world.character[5].gold, 777);
-  EXPECT_EQ(world.character_base[5].gold, 300);
+
+  std::filesystem::remove(kBankFile);
+  ASSERT_TRUE(save_call_bank());
+  double bank[kSlots];
+  ASSERT_TRUE(load_bank(bank));
+  EXPECT_EQ(bank[5], 5);
+  EXPECT_EQ(bank[6], 100);
 }
 
 TEST(CallTables, TakingASlot) {
@@ -175,7 +189,7 @@ TEST(CallTables, TakingASlot) {
   TakenSlot taken = take_slot("Carl", "Merlin");
   EXPECT_EQ(taken.slot, 2);
   EXPECT_TRUE(taken.made);
-  EXPECT_TRUE(taken.saved);
+  EXPECT_TRUE(taken.status);
   OnDisk disk = on_disk();
   EXPECT_EQ(text_of(disk.character[1].username), "Bob");
   EXPECT_EQ(text_of(disk.character[2].username), "Carl");
@@ -224,7 +238,7 @@ TEST(CallTables, CallsRacingForSlotsGetOneEach) {
     if (!load_call_characters()) return 90;
     std::string name = "caller" + std::to_string(k);
     TakenSlot taken = take_slot(name, name);
-    return taken.saved && taken.made ? taken.slot : 91;
+    return taken.status && taken.made ? taken.slot : 91;
   });
   std::set<int> slots(codes.begin(), codes.end());
   EXPECT_EQ(slots.size(), 8u);
@@ -282,7 +296,7 @@ TEST(CallTables, RacingVotesAreAllCounted) {
 
   std::filesystem::remove(kVoteFile);
   vote_rec kept{{9, 9, 9, 9, 9}};
-  EXPECT_FALSE(add_vote(1, kept)) << "a missing vote.rec is refused";
+  EXPECT_EQ(add_vote(1, kept).kind, FileStatus::missing) << "a missing vote.rec is refused";
   EXPECT_EQ(kept.votes[0], 9);
   EXPECT_FALSE(std::filesystem::exists(kVoteFile));
 }

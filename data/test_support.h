@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "data/gamelock.h"
 #include "tests/support/unprivileged.h"
 
 namespace test_support {
@@ -170,11 +171,13 @@ inline ProgramResult run_program(const std::string& program, const std::string& 
 }
 
 // Every file of the working directory with its bytes (a directory, FIFO or other
-// file that is no regular file stands as "<not a regular file>").
+// file that is no regular file stands as "<not a regular file>"), except the
+// lock file, which holds no data.
 inline std::map<std::string, std::string> snapshot() {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
+    if (name == kLockFile) continue;
     files[name] = entry.is_regular_file() ? read_raw(name) : "<not a regular file>";
   }
   return files;

@@ -1,5 +1,6 @@
 #include "game/login.h"
 
+#include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/owners.h"
 #include "data/world.h"
@@ -10,7 +11,6 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
-#include "town/reroll.h"
 
 namespace {
 
@@ -36,6 +36,20 @@ void loadsysopname() {
   }
 }
 
+// True when one of slots 1-19 is free in the call's table.
+bool slot_free() {
+  for (int slot = 1; slot < kSlots; ++slot) {
+    if (world.character[slot].inuse == 0) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void no_room() {
+  pblue("\n\r\n\rSorry, there is no room for you!\n\r");
+  pred("Try again at the next Re-roll!\n\r");
+  exitit();
+}
+
 // Prints a label in green and a value in magenta, as the login screen does.
 void config_line(const char* label, const std::string& value) {
   pgreen(label);
@@ -46,7 +60,7 @@ void config_line(const char* label, const std::string& value) {
 }  // namespace
 
 void loadconfigfile() {
-  if (FileStatus status = load_config(world.config); !status) {
+  if (FileStatus status = load_call_config(); !status) {
     if (status.kind == FileStatus::missing) {
       print_stdout(" Notify Sysop --> Configuration file missing\n\r\n\r");
     }
@@ -56,7 +70,7 @@ void loadconfigfile() {
 }
 
 void loadinfo() {
-  if (FileStatus status = load_characters(world.character); !status) {
+  if (FileStatus status = load_call_characters(); !status) {
     if (status.kind == FileStatus::missing) pwhite("Notify Sysop --> Character File Is Missing\n\r");
     closed_for_repair(file_problem(kCharacterFile, status));
   }
@@ -81,24 +95,18 @@ void comparenames() {
 }
 
 void getname() {
-  int slot = 1;
-  while (slot < kSlots && world.character[slot].inuse != 0) ++slot;
-  if (slot == kSlots) {
-    pblue("\n\r\n\rSorry, there is no room for you!\n\r");
-    pred("Try again at the next Re-roll!\n\r");
-    exitit();
-  }
-  world.location = static_cast<int16_t>(slot);
+  if (!slot_free()) no_room();
   pyellow("According to my Records, you are new on here...");
+  char name[sizeof(character_rec::name)];
   for (;;) {
     pwhite("\n\r");
     pblue("Please Enter in a unique character name...\n\r\n\r");
     pred("Character's Name --> ");
     getstring();
-    set_text(player().name, session.command_string);
+    set_text(name, session.command_string);
     pwhite("\n\r");
     pyellow("Your New Name Will Be:  ");
-    pgreen(text_of(player().name));
+    pgreen(text_of(name));
     pwhite("\n\r\n\r");
     pwhite("Is this Correct [Y/N]: ");
     getstring();
@@ -107,10 +115,13 @@ void getname() {
     if (answer == 'Y') break;
   }
   pwhite("\n\r");
-  set_text(player().username, session.username.c_str());
-  player().inuse = 1;
-  player().gremlinmark = 0;  // the slot's new owner has never dropped the line
-  statszeroed();
+  // The slot is chosen and taken in one step under the game directory's lock,
+  // from charac.inf as it is now: a caller on another node may have taken the
+  // first free slot meanwhile.
+  TakenSlot taken = take_slot(session.username, text_of(name));
+  if (!taken.status) save_failed(kCharacterFile, taken.status);
+  if (taken.slot < 0) no_room();
+  world.location = static_cast<int16_t>(taken.slot);
   loadbankinfo();
 }
 
@@ -134,7 +145,7 @@ void configuration() {
 
 void writeconfigfile() {
   set_text(world.config.lastcharacter, std::string(text_of(player().name)).c_str());
-  if (!save_config(world.config)) {
+  if (!save_call_config()) {
     print_stdout("FILE config.inf not found\n");
     exitit();
   }

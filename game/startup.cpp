@@ -39,8 +39,8 @@ void games_limit() {
 }
 
 // Marks the caller in play for the whole call. The same caller already playing
-// on another node is told so, and the call ends before any file is read or
-// written. When the mark cannot be made (no lock file) the call goes on.
+// on another node is told so, and the call ends before any file is written.
+// When the mark cannot be made (no lock file) the call goes on.
 void mark_caller_in_play() {
   if (mark_in_play(session.username) != InPlay::elsewhere) return;
   pyellow("\n\rYour character is in play on another node right now!\n\r");
@@ -66,8 +66,8 @@ void game_main(int argc, char** argv) {
   devices.screen.clear_window();
   loadconfigfile();
   openall();
-  mark_caller_in_play();
   loadinfo();
+  mark_caller_in_play();
   comparenames();
   testcarrier();
   init_local_colour();

@@ -318,7 +318,7 @@ TEST(DoorEndToEnd, EachDoor32FilePlaysAWholeCall) {
   for (const Case& c : cases) {
     Game game;
     DoorProcess door(kDoor, {"DOOR32", fixture(c.file), "NO"}, game.dir, c.link, {"TERM=xterm"},
-                     DoorProcess::Errors::kFile, c.socket);
+                     DoorProcess::Errors::kFile, DoorProcess::User::kSame, c.socket);
     ASSERT_TRUE(door.expect_shown("Character's Name --> ")) << c.file;
     door.type("Gandalf\r");
     ASSERT_TRUE(door.expect_shown("Is this Correct [Y/N]: ")) << c.file;
@@ -334,7 +334,7 @@ TEST(DoorEndToEnd, EachDoor32FilePlaysAWholeCall) {
     game.characters(table);
     EXPECT_EQ(text_of(table[1].username), c.username) << c.file;
     EXPECT_EQ(text_of(table[1].name), "Gandalf") << c.file;
-    EXPECT_EQ(table[1].gremlinmark, 1) << c.file << ": a new game's mark, left alone by a quit";
+    EXPECT_EQ(table[1].gremlinmark, 0) << c.file << ": quit, not hung up";
   }
 }
 
@@ -342,7 +342,7 @@ TEST(DoorEndToEnd, HangingUpAnInheritedSocketSavesTheGremlinMark) {
   Game game;
   game.add_caller(4, "John Smith", true);
   DoorProcess door(kDoor, {"DOOR32", fixture("synchronet-socket-DOOR32.SYS"), "NO"}, game.dir,
-                   Link::kInheritedSocket, {}, DoorProcess::Errors::kFile, 23);
+                   Link::kInheritedSocket, {}, DoorProcess::Errors::kFile, DoorProcess::User::kSame, 23);
   ASSERT_NE(door.read_until("(Y/[N]) : "), "");
   door.type("n\r");
   ASSERT_NE(door.read_until("--> "), "");

@@ -3,6 +3,7 @@
 #include "casino/bank.h"
 #include "casino/casino.h"
 #include "combat/castle.h"
+#include "data/call_tables.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/paged_display.h"
@@ -89,6 +90,7 @@ bool run_town_command(char key) {
 void command() {
   bool playing = true;
   while (playing) {
+    refresh_call_tables();
     checkfornextlevel();
     calctimeleft();
     prompt();

@@ -1,7 +1,8 @@
 // The town: the command loop at the Cross Roads prompt, and its menu screen.
 #pragma once
 
-// Runs the town until the call ends; never returns.
+// Runs the town until the call ends; never returns. Before each prompt the
+// call's tables take what other nodes changed meanwhile.
 [[noreturn]] void command();
 
 // Sends the town menu screen (orvekm.ans for colour callers, else orvekm.asc).

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "data/call_tables.h"
 #include "data/character_reset.h"
+#include "data/gamelock.h"
 #include "data/world.h"
 #include "door/input.h"
 #include "door/saves.h"
@@ -10,9 +12,12 @@
 #include "door/terminal.h"
 
 void statszeroed() {
+  GameLock lock;  // one step for the other nodes: the slot is written whole
+  refresh_call_tables();
   loadbankinfo();
   reset_character_stats(player());
   world.bankmoney[world.location] = 100.0;
+  rewrite_whole(world.location);
   writebankinfo();
   writeinfo();
 }

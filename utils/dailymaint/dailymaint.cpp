@@ -4,6 +4,7 @@
 
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "data/random.h"
 #include "utils/arguments.h"
 #include "utils/dailymaint/bulletins.h"
@@ -16,9 +17,10 @@ constexpr const char* kReset = "\x1b[0m";
 
 constexpr const char* kUsage =
     "Usage: dailymaint\n"
-    "The nightly event, run in the game directory while nobody plays: starts a new\n"
-    "game day, lets the gremlins visit, restarts the daily logs, writes the rankings\n"
-    "bulletins and counts down to the re-roll of the whole game.\n";
+    "The nightly event, run in the game directory: starts a new game day, lets the\n"
+    "gremlins visit, restarts the daily logs, writes the rankings bulletins and\n"
+    "counts down to the re-roll of the whole game. Callers may be playing: their\n"
+    "saves wait for it and keep what it did.\n";
 
 // The game files the run works on, all read whole before anything is written.
 struct Game {
@@ -114,6 +116,12 @@ bool reroll_game(character_rec (&characters)[kSlots], std::ostream& out, std::os
 
 int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (!arguments_known(args, {}, "dailymaint", kUsage, out, err)) return kExitUsage;
+  GameLock lock;  // no call saves while the night's work is done
+  if (!lock.held()) {
+    err << "dailymaint: " << lock_problem(lock.error()) << "\n"
+        << "dailymaint: nothing was changed\n";
+    return kExitFailed;
+  }
   reset_random();
   Game game;
   std::memset(&game, 0, sizeof game);

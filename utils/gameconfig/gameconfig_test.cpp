@@ -86,10 +86,11 @@ std::map<std::string, std::string> shown(const std::string& text) {
   return values;
 }
 
-// Every file of the directory with its bytes.
+// Every file of the directory with its bytes, but the lock file.
 std::map<std::string, std::string> snapshot(const GameDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename() == kLockFile) continue;  // holds no data
     files[entry.path().filename().string()] = read_raw(entry.path().string());
   }
   return files;

@@ -8,6 +8,7 @@
 
 #include "data/daily_logs.h"
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "platform/files.h"
 
 namespace gameconfig {
@@ -65,6 +66,14 @@ bool load_part(const char* name, Load load, bool& have, std::string& error) {
   return false;
 }
 
+// Returns true when `lock`, the game directory's lock for the writes that follow
+// (no call or other program writes in between), is held; otherwise false, with
+// the reason in `error`.
+bool locked(const GameLock& lock, std::string& error) {
+  if (!lock.held()) error = lock_problem(lock.error());
+  return lock.held();
+}
+
 }  // namespace
 
 void Changed::mark(FieldFile file) {
@@ -92,6 +101,9 @@ bool load_stored(Stored& stored, std::string& error) {
 }
 
 bool save_settings(const Settings& settings, const Changed& changed, std::string& error) {
+  if (!changed.any()) return true;
+  GameLock lock;
+  if (!locked(lock, error)) return false;
   if (changed.cfg) {
     if (std::string faults = cfg_faults(settings.cfg); !faults.empty()) {
       error = std::string(kCfgFile) + ": " + faults + "; give it a sensible value too";
@@ -146,6 +158,8 @@ void print_saved(const Settings& settings, const std::vector<const Field*>& fiel
 }
 
 bool init_game_files(std::ostream& out, std::string& error) {
+  GameLock lock;
+  if (!locked(lock, error)) return false;
   const Settings defaults = default_settings();
   if (!exists(kCfgFile)) {
     if (!save_cfg_file(defaults, error)) return false;

@@ -4,6 +4,7 @@
 
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "utils/arguments.h"
 
 namespace {
@@ -68,6 +69,11 @@ std::string read_answer(std::istream& in) {
 // Writes the four files in order, reporting on `out`. Returns the exit code.
 int write_files(const character_rec (&characters)[kSlots], const double (&bank)[kSlots],
                 std::ostream& out, std::ostream& err) {
+  GameLock lock;  // no call saves in between
+  if (!lock.held()) {
+    err << "newgame: " << lock_problem(lock.error()) << "\n";
+    return kExitFailed;
+  }
   if (FileStatus s = save_characters(characters); !s) {
     out << "File doesn't exist\n";
     err << "newgame: " << file_problem(kCharacterFile, s) << "\n";

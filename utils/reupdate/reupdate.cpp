@@ -3,19 +3,26 @@
 #include <cstring>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "utils/arguments.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: reupdate\n"
-    "An extra event, run in the game directory while nobody plays: characters\n"
-    "beaten in the Mystical Arena today may fight there again.\n";
+    "An extra event, run in the game directory: characters beaten in the Mystical\n"
+    "Arena today may fight there again.\n";
 
 }  // namespace
 
 int run_reupdate(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (!arguments_known(args, {}, "reupdate", kUsage, out, err)) return kExitUsage;
+  GameLock lock;  // no call saves in between
+  if (!lock.held()) {
+    err << "reupdate: " << lock_problem(lock.error()) << "\n"
+        << "reupdate: nothing was changed\n";
+    return kExitFailed;
+  }
   character_rec characters[kSlots];
   std::memset(characters, 0, sizeof characters);
   if (FileStatus s = load_characters(characters); !s) {
