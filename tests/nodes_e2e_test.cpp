@@ -4,14 +4,17 @@
 // hold what both sides did.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "tests/support/door_process.h"
 
 namespace {
@@ -305,6 +308,43 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   std::string config = read_whole_file(game.dir + "/config.inf");
   ASSERT_EQ(config.size(), 37u);
   EXPECT_EQ(static_cast<unsigned char>(config[0]), 59) << "the night's countdown stays";
+}
+
+// The sysop's programs take the game directory's lock for their work: while a
+// call is saving they wait, and write only once it is done.
+TEST(NodesEndToEnd, TheUtilitiesWaitForASaveInProgress) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* input;
+    const char* file;  // a file the program rewrites
+  } cases[] = {
+      {"utils/dailymaint", {}, "", "charac.inf"},
+      {"utils/reupdate", {}, "", "charac.inf"},
+      {"utils/newgame", {"--yes"}, "Arthur\n", "config.inf"},
+      {"utils/gameconfig", {"--games-per-day=5"}, "", "tharnvik.cfg"},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    game.add_caller(3, "ANN LEE", 10, 10, [](character_rec& ch) { ch.dead = 'Y'; });
+    std::string config = read_whole_file(game.dir + "/config.inf");
+    config[2] = 'X';  // the last character on, which a new game writes again
+    write_whole_file(game.dir + "/config.inf", config);
+    std::string before = read_whole_file(game.dir + "/" + c.file);
+
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(game.dir);
+    auto save_in_progress = std::make_unique<GameLock>(0);
+    std::filesystem::current_path(old);
+    ASSERT_TRUE(save_in_progress->held());
+    DoorProcess program(built_program(c.program), c.args, game.dir, DoorProcess::Link::kSocket);
+    program.type(c.input);
+    usleep(300 * 1000);
+    EXPECT_EQ(read_whole_file(game.dir + "/" + c.file), before) << c.program << " waits";
+    save_in_progress.reset();
+    EXPECT_EQ(program.wait(), 0) << c.program;
+    EXPECT_NE(read_whole_file(game.dir + "/" + c.file), before) << c.program << " did its work";
+  }
 }
 
 }  // namespace
