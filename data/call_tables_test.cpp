@@ -84,10 +84,10 @@ TEST(CallTables, ASaveKeepsWhatAnotherProgramChangedMeanwhile) {
   ASSERT_TRUE(save_call_bank());
   ASSERT_TRUE(save_call_config());
   OnDisk disk = on_disk();
-  EXPECT_EQ(disk.character[5].gold, 250);
+  EXPECT_EQ(double(disk.character[5].gold), 250);
   EXPECT_EQ(disk.character[5].timestoday, 1);
   EXPECT_EQ(disk.character[5].dead, 'Y');
-  EXPECT_EQ(disk.character[7].experience, 99);
+  EXPECT_EQ(double(disk.character[7].experience), 99);
   EXPECT_EQ(disk.bank[5], 1125);
   EXPECT_EQ(disk.config.rerolldays, 59);
   EXPECT_EQ(text_of(disk.config.lastcharacter), "Gandalf");
@@ -101,7 +101,7 @@ TEST(CallTables, ASaveKeepsWhatAnotherProgramChangedMeanwhile) {
   another_program([](OnDisk& d) { d.character[5].gold += 7; });
   world.character[5].gold += 1;
   ASSERT_TRUE(save_call_characters());
-  EXPECT_EQ(on_disk().character[5].gold, 258);
+  EXPECT_EQ(double(on_disk().character[5].gold), 258);
 }
 
 TEST(CallTables, RefreshTakesTheOthersChangesAndKeepsTheCallsOwn) {
@@ -115,14 +115,14 @@ TEST(CallTables, RefreshTakesTheOthersChangesAndKeepsTheCallsOwn) {
     d.bank[6] = 7;
   });
   ASSERT_TRUE(refresh_call_tables());
-  EXPECT_EQ(world.character[5].gold, 900);
+  EXPECT_EQ(double(world.character[5].gold), 900);
   EXPECT_EQ(world.character[5].gremlinmark, 0);
   EXPECT_EQ(world.bankmoney[5], 50);
   EXPECT_EQ(world.bankmoney[6], 7);
-  EXPECT_EQ(on_disk().character[5].gold, 200) << "a refresh writes nothing";
+  EXPECT_EQ(double(on_disk().character[5].gold), 200) << "a refresh writes nothing";
   ASSERT_TRUE(save_call_characters());
   ASSERT_TRUE(save_call_bank());
-  EXPECT_EQ(on_disk().character[5].gold, 900) << "the call's 700 counted once";
+  EXPECT_EQ(double(on_disk().character[5].gold), 900) << "the call's 700 counted once";
   EXPECT_EQ(on_disk().bank[5], 50);
 }
 
@@ -142,14 +142,14 @@ TEST(CallTables, AReRolledSlotIsWrittenWhole) {
   ASSERT_TRUE(save_call_bank());
   ASSERT_TRUE(save_call_characters());
   OnDisk disk = on_disk();
-  EXPECT_EQ(disk.character[5].gold, 300);
+  EXPECT_EQ(double(disk.character[5].gold), 300);
   EXPECT_EQ(disk.character[5].level, 1);
   EXPECT_EQ(disk.bank[5], 100);
   // Written once: later saves merge again.
   another_program([](OnDisk& d) { d.character[5].gold = 280; });
   world.character[5].experience = 5;
   ASSERT_TRUE(save_call_characters());
-  EXPECT_EQ(on_disk().character[5].gold, 280);
+  EXPECT_EQ(double(on_disk().character[5].gold), 280);
 }
 
 TEST(CallTables, ADamagedFileIsNeverWrittenOverAndAMissingOneIsWrittenWhole) {
@@ -161,14 +161,14 @@ TEST(CallTables, ADamagedFileIsNeverWrittenOverAndAMissingOneIsWrittenWhole) {
   FileStatus status = save_call_characters();
   EXPECT_EQ(status.kind, FileStatus::too_short);
   EXPECT_EQ(test_support::read_raw(kCharacterFile), std::string(381, 'x'));
-  EXPECT_EQ(world.character[5].gold, 777) << "nothing changes in memory";
-  EXPECT_EQ(world.character_base[5].gold, 300);
+  EXPECT_EQ(double(world.character[5].gold), 777) << "nothing changes in memory";
+  EXPECT_EQ(double(world.character_base[5].gold), 300);
 
   std::filesystem::remove(kCharacterFile);
   std::filesystem::create_directory(kCharacterFile);
   EXPECT_EQ(save_call_characters().kind, FileStatus::not_regular);
   EXPECT_EQ(refresh_call_tables().kind, FileStatus::not_regular);
-  EXPECT_EQ(world.character[5].gold, 777);
+  EXPECT_EQ(double(world.character[5].gold), 777);
 
   std::filesystem::remove(kBankFile);
   ASSERT_TRUE(save_call_bank());
@@ -195,7 +195,7 @@ TEST(CallTables, TakingASlot) {
   EXPECT_EQ(text_of(disk.character[2].username), "Carl");
   EXPECT_EQ(text_of(disk.character[2].name), "Merlin");
   EXPECT_EQ(disk.character[2].inuse, 1);
-  EXPECT_EQ(disk.character[2].gold, 300);
+  EXPECT_EQ(double(disk.character[2].gold), 300);
   EXPECT_EQ(disk.character[2].timestoday, 2) << "kept from the slot";
   EXPECT_EQ(disk.bank[2], 100);
 
@@ -269,10 +269,10 @@ TEST(CallTables, RacingSavesLoseNoUpdate) {
     return 0;
   });
   OnDisk disk = on_disk();
-  EXPECT_EQ(disk.character[5].gold, 300 - kCalls * kSaves);
+  EXPECT_EQ(double(disk.character[5].gold), 300 - kCalls * kSaves);
   EXPECT_EQ(disk.character[5].timesplayed, kCalls * kSaves);
   EXPECT_EQ(disk.bank[5], 100 + 2 * kCalls * kSaves);
-  for (int k = 0; k < kCalls; ++k) EXPECT_EQ(disk.character[k + 10].experience, 2 * kSaves);
+  for (int k = 0; k < kCalls; ++k) EXPECT_EQ(double(disk.character[k + 10].experience), 2 * kSaves);
 }
 
 TEST(CallTables, RacingVotesAreAllCounted) {

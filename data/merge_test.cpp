@@ -112,10 +112,10 @@ TEST(Merge, BothCallsChangesKept) {
   theirs.level = 2;
 
   character_rec out = merge_character(base, mine, theirs);
-  EXPECT_EQ(out.gold, 250);
+  EXPECT_EQ(double(out.gold), 250);
   EXPECT_EQ(text_of(out.weapon), "Sword");
   EXPECT_EQ(out.weaponnumber, 3);
-  EXPECT_EQ(out.experience, 1300);
+  EXPECT_EQ(double(out.experience), 1300);
   EXPECT_EQ(out.spells[3], 3);
   EXPECT_EQ(out.joustwins, 5);
   EXPECT_EQ(out.joustlosses, 1);
@@ -123,7 +123,7 @@ TEST(Merge, BothCallsChangesKept) {
   EXPECT_EQ(out.timestoday, 0);
   EXPECT_EQ(out.timesplayed, 10);
   EXPECT_EQ(out.level, 5) << "a value both changed: ours";
-  EXPECT_EQ(out.currenthp, 12);
+  EXPECT_EQ(double(out.currenthp), 12);
   EXPECT_EQ(text_of(out.name), "Gandalf");
 }
 
@@ -152,7 +152,7 @@ TEST(Merge, TablesWithSlotsWrittenWhole) {
   merge_bank(bank_base, bank_mine, bank_theirs, whole, bank_out);
   EXPECT_TRUE(same_bytes(out[2], mine[2]));
   EXPECT_EQ(bank_out[2], 100);
-  EXPECT_EQ(out[3].gold, 550);
+  EXPECT_EQ(double(out[3].gold), 550);
   EXPECT_EQ(bank_out[3], 1150);
   EXPECT_TRUE(same_bytes(out[4], base[4]));
   EXPECT_EQ(bank_out[4], 1000);

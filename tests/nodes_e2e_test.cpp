@@ -174,13 +174,13 @@ TEST(NodesEndToEnd, AReturningAndANewCallerKeepBothCallsWork) {
   character_rec table[kSlots];
   game.characters(table);
   game.bank(balances);
-  EXPECT_EQ(table[3].gold, 3500);
+  EXPECT_EQ(double(table[3].gold), 3500);
   EXPECT_EQ(balances[3], 1600);
   EXPECT_EQ(table[3].timestoday, 1);
   EXPECT_EQ(table[3].timesplayed, 1);
   ASSERT_EQ(game.slot_of("NIA NOON"), 1);
   EXPECT_EQ(text_of(table[1].name), "Nia");
-  EXPECT_EQ(table[1].gold, 260);
+  EXPECT_EQ(double(table[1].gold), 260);
   EXPECT_EQ(balances[1], 140);
 }
 
@@ -206,7 +206,7 @@ TEST(NodesEndToEnd, TheSameCallerTwiceIsTurnedAwayOnTheSecondNode) {
   character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[2].timestoday, 1) << "one call counted";
-  EXPECT_EQ(table[2].gold, 700);
+  EXPECT_EQ(double(table[2].gold), 700);
 
   // A killed door leaves no mark behind: the caller gets in again at once.
   Node killed(game, "JOHN", "SMITH");
@@ -263,11 +263,11 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   double balances[kSlots];
   game.bank(balances);
   EXPECT_EQ(table[5].dead, 'Y') << "Olga's save kept the duel's result";
-  EXPECT_EQ(table[5].gold, 200) << "the duel took her 1000; her own call took 200 out of the bank";
+  EXPECT_EQ(double(table[5].gold), 200) << "the duel took her 1000; her own call took 200 out of the bank";
   EXPECT_EQ(balances[5], 300);
   EXPECT_EQ(table[5].timestoday, 1);
-  EXPECT_EQ(table[4].gold, 2000);
-  EXPECT_GT(table[4].experience, 0);
+  EXPECT_EQ(double(table[4].gold), 2000);
+  EXPECT_GT(double(table[4].experience), 0);
   EXPECT_EQ(table[4].timestoday, 1);
   EXPECT_NE(read_whole_file(game.dir + "/mystical.asc").find("PAT vs. OLGA"), std::string::npos);
 }
@@ -288,7 +288,7 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   ASSERT_EQ(std::system(run.c_str()), 0);
   character_rec night[kSlots];
   game.characters(night);
-  ASSERT_EQ(night[6].gold, 0) << "the gremlins took the gold on hand";
+  ASSERT_EQ(double(night[6].gold), 0) << "the gremlins took the gold on hand";
   ASSERT_EQ(night[6].timestoday, 0);
 
   amy.bank(-50);  // bank.inf saved again: 850
@@ -298,7 +298,7 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   game.characters(table);
   double balances[kSlots];
   game.bank(balances);
-  EXPECT_EQ(table[6].gold, 150) << "the night's 0 plus her two withdrawals";
+  EXPECT_EQ(double(table[6].gold), 150) << "the night's 0 plus her two withdrawals";
   EXPECT_EQ(balances[6], 850);
   EXPECT_EQ(table[6].timestoday, 1) << "her call, counted in the new day";
   EXPECT_EQ(table[6].timesplayed, 1);

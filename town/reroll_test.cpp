@@ -59,12 +59,12 @@ TEST(Reroll, YesStartsTheCharacterOverWholeWhateverAnotherNodeDid) {
   const character_rec& ann = table[3];
   EXPECT_EQ(ann.strength, 10);
   EXPECT_EQ(ann.level, 1);
-  EXPECT_EQ(ann.gold, 300) << "a re-roll is written whole";
+  EXPECT_EQ(double(ann.gold), 300) << "a re-roll is written whole";
   EXPECT_EQ(bank[3], 100);
   EXPECT_EQ(ann.timesplayed, 12) << "kept";
   EXPECT_EQ(ann.dead, 'Y') << "the other node's mark, taken before the re-roll";
   EXPECT_EQ(text_of(ann.username), "Ann");
-  EXPECT_EQ(table[4].experience, 777) << "the other node's change to another slot stays";
+  EXPECT_EQ(double(table[4].experience), 777) << "the other node's change to another slot stays";
 }
 
 TEST(Reroll, AnythingButYesChangesNothing) {
@@ -77,7 +77,7 @@ TEST(Reroll, AnythingButYesChangesNothing) {
     character_rec table[kSlots];
     ASSERT_TRUE(load_characters(table));
     EXPECT_EQ(table[3].strength, 90) << answer;
-    EXPECT_EQ(table[3].gold, 4000) << answer;
+    EXPECT_EQ(double(table[3].gold), 4000) << answer;
   }
 }
 
@@ -88,12 +88,12 @@ TEST(TownPrompt, TakesTheOtherNodesChanges) {
   another_node();
   call.answer("*\r");
   EXPECT_EQ(call.run([] { command(); }), 0);
-  EXPECT_EQ(world.character[3].gold, 3000) << "4000 here, less the 1000 lost on the other node";
-  EXPECT_EQ(world.character[4].experience, 777);
+  EXPECT_EQ(double(world.character[3].gold), 3000) << "4000 here, less the 1000 lost on the other node";
+  EXPECT_EQ(double(world.character[4].experience), 777);
   EXPECT_EQ(world.bankmoney[3], 5050);
   character_rec table[kSlots];
   ASSERT_TRUE(load_characters(table));
-  EXPECT_EQ(table[3].gold, 3000);
+  EXPECT_EQ(double(table[3].gold), 3000);
   EXPECT_EQ(table[3].strength, 90);
 }
 
