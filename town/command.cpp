@@ -33,8 +33,8 @@ struct TownCommand {
 
 void nothing() {}
 
-// The town's commands. Places that are not built yet have no entry and fall to
-// "Unknow command".
+// The town's commands; any other letter is answered "Unknow command". "A" (the
+// Adventure) and "*" (quit) end the call and are handled before the table.
 constexpr TownCommand kCommands[] = {
     {'C', "", nothing},
     {'D', "\n\r", dungeons},
