@@ -79,7 +79,7 @@ TEST(ComPrompt, PromptIsSentFirst) {
 TEST(ComPrompt, CallerHangingUpEndsTheCallWithTheGremlinMark) {
   CallHarness call;
   call.new_game();
-  call.login("Nobody Yet");
+  call.login("Tharnviks");
   call.remote(false);
   int code = call.run([] { getstring(); });
   EXPECT_EQ(code, 0);

@@ -22,7 +22,9 @@ void finish(Ending how) {
     case Ending::aborted:
       break;
     case Ending::carrier_lost:
-      player().gremlinmark = 1;
+      // A new caller who hangs up before the character is made has no slot yet:
+      // `location` then names another player's character, which must not be marked.
+      if (world.notexists == 0) player().gremlinmark = 1;
       [[fallthrough]];
     case Ending::to_bbs:
       local_write("\n\rReturning to BBS....");

@@ -272,6 +272,23 @@ TEST(Startup, HangingUpAtTheTownPromptSavesTheGremlinMark) {
   EXPECT_NE(call.output().find("Cross Roads"), std::string::npos);
 }
 
+TEST(Startup, NewCallerHangingUpAtTheNamePromptMarksNobody) {
+  CallHarness call;
+  call.new_game();
+  set_text(world.character[1].username, "ANN OWNER");
+  set_text(world.character[1].name, "Ann");
+  world.character[1].inuse = 1;
+  world.character[1].gremlinmark = 0;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_NE(call.output().find("Character's Name --> "), std::string::npos);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  EXPECT_EQ(saved[1].gremlinmark, 0) << "the first slot is another player's";
+  EXPECT_EQ(std::string(text_of(saved[1].name)), "Ann");
+}
+
 // Another node: a process that holds `username`'s in-play mark in the working
 // directory until it is destroyed.
 class OtherNode {
