@@ -1,7 +1,8 @@
 // What several nodes cost a save: the time of one save of charac.inf as a call
 // makes it (the game directory's lock, a fresh read, the merge, the atomic
 // replacement), alone, and while a second process saves in a loop as fast as it
-// can, against a plain replacement of the file without lock or merge.
+// can, against a plain replacement of the file without lock or merge; and the
+// cost of a deposit, charac.inf and bank.inf saved as one step, against one save.
 //   lock_bench [saves] [game directory]
 // The game directory defaults to a fresh one under /tmp; give one on the disk
 // your BBS uses to measure that disk.
@@ -68,6 +69,13 @@ std::function<bool()> changed_then(FileStatus (*save)()) {
 
 FileStatus plain_save() { return save_characters(world.character); }
 
+// A deposit of slot 3: gold to the bank, both files as one step.
+bool deposit() {
+  world.character[3].gold -= 1;
+  world.bankmoney[3] += 1;
+  return static_cast<bool>(save_call_tables());
+}
+
 bool take_lock() { return GameLock().held(); }
 
 // A second call that saves in a loop (its own slot's gold) until killed.
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
   bool own_dir = argc <= 2;
   std::string dir = own_dir ? make_game_dir() : argv[2];
   std::filesystem::current_path(dir);
-  if (!load_call_characters()) {
+  if (!load_call_characters() || !load_call_bank()) {
     std::fprintf(stderr, "charac.inf could not be read in %s\n", dir.c_str());
     return 1;
   }
@@ -110,24 +118,28 @@ int main(int argc, char** argv) {
 
   // The kinds take turns in rounds of 20, so that a change in the disk's speed
   // during the run touches them alike.
-  std::vector<double> plain, alone, contended, waits;
+  std::vector<double> plain, alone, contended, waits, deposits;
   for (int done = 0; done < saves; done += 20) {
     time_runs(20, changed_then(plain_save), plain);
     time_runs(20, changed_then(save_call_characters), alone);
+    time_runs(20, deposit, deposits);
     pid_t second = start_second_saver();
     time_runs(20, changed_then(save_call_characters), contended);
     time_runs(20, take_lock, waits);
     stop(second);
   }
-  Figures p = figures(plain), a = figures(alone), c = figures(contended);
+  Figures p = figures(plain), a = figures(alone), c = figures(contended), d = figures(deposits);
   print("plain replacement, no lock, no merge", p);
   print("a call's save, alone", a);
   print("a call's save, a second process saving", c);
   print("taking the lock, a second process saving", figures(waits));
+  print("a deposit: both files as one step, alone", d);
   std::printf("lock and merge, alone:     %+.3f ms mean, %+.3f ms median\n", a.mean_ms - p.mean_ms,
               a.median_ms - p.median_ms);
   std::printf("with the second process:   %+.3f ms mean, %+.3f ms median\n", c.mean_ms - a.mean_ms,
               c.median_ms - a.median_ms);
+  std::printf("a deposit against one save:  %.2f times (mean), %.2f times (median); goal under 2\n",
+              d.mean_ms / a.mean_ms, d.median_ms / a.median_ms);
   if (own_dir) std::filesystem::remove_all(dir);
   return 0;
 }

@@ -95,13 +95,17 @@ void depositmoney() {
     getstring();
     amount = command_amount();
   }
-  if (amount > 0.0 && amount <= me.gold && stays_finite(balance(), amount)) {
+  // Gold and balance move as one step, from the gold the caller holds on disk.
+  if (amount > 0.0 && savestep([amount] {
+        character_rec& me = player();
+        if (amount > me.gold || !stays_finite(balance(), amount)) return false;
+        me.gold -= amount;
+        balance() += amount;
+        return true;
+      })) {
     pblue("\n\rDepositing $");
     print_grouped(pwhite, amount);
     pblue(" Gold Pieces...\n\r");
-    me.gold -= amount;
-    balance() += amount;
-    writebankinfo();
   } else if (amount > 0.0) {
     pred("\n\rSorry you don't have that many gold pieces...\n\r");
   } else if (amount == 0.0) {
@@ -113,7 +117,6 @@ void depositmoney() {
 }
 
 void withdrawmoney() {
-  character_rec& me = player();
   if (balance() == 0.0) {
     pred("\n\rSorry, no Gold Pieces in your Account right now!\n\r");
     return;
@@ -126,11 +129,14 @@ void withdrawmoney() {
     getstring();
     amount = command_amount();
   }
-  if (amount > 0.0 && amount <= balance() && stays_finite(me.gold, amount)) {
+  if (amount > 0.0 && savestep([amount] {
+        character_rec& me = player();
+        if (amount > balance() || !stays_finite(me.gold, amount)) return false;
+        me.gold += amount;
+        balance() -= amount;
+        return true;
+      })) {
     pgreen("\n\rMaking Transaction.....\n\r");
-    me.gold += amount;
-    balance() -= amount;
-    writebankinfo();
   } else if (amount > 0.0) {
     pyellow("\n\rSorry you don't have that much in your account with us..");
     pwhite("\n\r");

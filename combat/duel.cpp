@@ -207,60 +207,92 @@ int fight(int16_t slot, int32_t difference) {
   return 1;
 }
 
+namespace {
+
+// What the end of a duel moved from the loser to the winner.
+struct Spoils {
+  bool weapon = false;      // the weapons were swapped
+  std::string won, lost;    // the names of the weapons the winner got and gave up
+  double gold = 0;          // the gold the winner took
+  double experience = 0;    // the experience the caller gained (a win only)
+};
+
+// Moves the loser's better weapon and its gold to the winner. Runs inside the
+// duel's step, on both records as they are on disk now: the loser pays only
+// what it still holds.
+Spoils take_spoils(character_rec& winner, character_rec& loser) {
+  Spoils spoils;
+  if (loser.weaponnumber > winner.weaponnumber) {
+    spoils.weapon = true;
+    spoils.won = text(loser.weapon);
+    spoils.lost = text(winner.weapon);
+    swap_weapons(winner, loser);
+  }
+  if (loser.gold > 0) {
+    spoils.gold = loser.gold;
+    winner.gold += spoils.gold;
+    loser.gold = 0;
+  }
+  return spoils;
+}
+
+}  // namespace
+
 int checkopdead(int16_t slot) {
   seed_from_clock();
-  character_rec& me = player();
-  character_rec& opponent = world.character[slot];
-  if (opponent.currenthp > 0) return 1;
-  opponent.dead = 'Y';
+  if (world.character[slot].currenthp > 0) return 1;
+  Spoils spoils;
+  savestep([slot, &spoils] {
+    character_rec& me = player();
+    character_rec& opponent = world.character[slot];
+    opponent.dead = 'Y';
+    spoils = take_spoils(me, opponent);
+    spoils.experience = arena_experience(opponent.level);
+    me.experience += spoils.experience;
+    return true;
+  });
+  const character_rec& opponent = world.character[slot];
   writedungeonwin(slot);
   print(pgreen, format("You have just killed %s...\n\r", text(opponent.name).c_str()));
-  if (opponent.weaponnumber > me.weaponnumber) {
+  if (spoils.weapon) {
     pblue("You got ");
-    print(pblue, format("%s's %s Weapon...\n\r", text(opponent.name).c_str(), text(opponent.weapon).c_str()));
-    swap_weapons(me, opponent);
+    print(pblue, format("%s's %s Weapon...\n\r", text(opponent.name).c_str(), spoils.won.c_str()));
   }
-  if (opponent.gold > 0) {
-    double gold = opponent.gold;
-    me.gold += gold;
-    opponent.gold = 0;
+  if (spoils.gold > 0) {
     pyellow("You also found ");
-    print(pyellow, format("%.0f ", gold));
+    print(pyellow, format("%.0f ", spoils.gold));
     pyellow("Gold Pieces!!!");
   }
-  double experience = arena_experience(opponent.level);
   pred("\n\r\n\rYou also gain ");
-  print(pwhite, format("%.0f", experience));
+  print(pwhite, format("%.0f", spoils.experience));
   pred(" Experience Points!!\n\r\n\r");
-  me.experience += experience;
   pwhite("-More-");
-  writeinfo();
   getstring();
   pwhite("\n\r\n\r");
   return 0;
 }
 
 void checkchardead(int16_t slot) {
-  character_rec& me = player();
-  character_rec& opponent = world.character[slot];
-  if (me.currenthp > 0) return;
+  if (player().currenthp > 0) return;
+  Spoils spoils;
+  savestep([slot, &spoils] {
+    spoils = take_spoils(world.character[slot], player());
+    return true;
+  });
+  const character_rec& me = player();
+  const character_rec& opponent = world.character[slot];
   print(pgreen, format("%s has just killed you...\n\r", text(opponent.name).c_str()));
-  if (me.weaponnumber > opponent.weaponnumber) {
-    print(pblue, format("He also got your %s you were carrying...\n\r", text(me.weapon).c_str()));
-    print(pyellow, format("But he did leave you his %s...\n\r", text(opponent.weapon).c_str()));
-    swap_weapons(me, opponent);
+  if (spoils.weapon) {
+    print(pblue, format("He also got your %s you were carrying...\n\r", spoils.won.c_str()));
+    print(pyellow, format("But he did leave you his %s...\n\r", spoils.lost.c_str()));
   }
-  if (me.gold > 0) {
-    double gold = me.gold;
-    opponent.gold += gold;
-    me.gold = 0;
+  if (spoils.gold > 0) {
     pyellow("He also found the ");
-    print(pyellow, format("%.0f ", gold));
+    print(pyellow, format("%.0f ", spoils.gold));
     pyellow("Gold Pieces you were carrying..");
   }
   pwhite("\n\r\n\r");
   pwhite("-More-");
-  writeinfo();
   getstring();
   pwhite("\n\r\n\r");
   pblue("Better luck next time ");

@@ -7,6 +7,7 @@
 
 #include "data/character_reset.h"
 #include "data/gamelock.h"
+#include "data/journal.h"
 #include "data/merge.h"
 #include "data/owners.h"
 #include "data/world.h"
@@ -32,11 +33,26 @@ void take_bank(const double (&bank)[kSlots]) {
   std::fill(std::begin(world.bank_whole), std::end(world.bank_whole), false);
 }
 
+// Notes whether `theirs`, charac.inf as it is now, shows the caller's character
+// beaten in the arena by another program since the call last read it.
+void note_beaten(const character_rec (&theirs)[kSlots]) {
+  if (!world.playing) return;
+  const int slot = world.location;
+  if (world.character_base[slot].dead != 'Y' && theirs[slot].dead == 'Y') world.beaten = true;
+}
+
 // Reads charac.inf as it is now into `theirs`, over a copy of the call's base:
 // where the file is missing the base stands in for it.
 FileStatus read_characters(character_rec (&theirs)[kSlots]) {
   std::copy(std::begin(world.character_base), std::end(world.character_base), std::begin(theirs));
-  return load_characters(theirs);
+  FileStatus status = load_characters(theirs);
+  if (status) note_beaten(theirs);
+  return status;
+}
+
+template <typename T, size_t N>
+std::string bytes_of(const T (&table)[N]) {
+  return std::string(reinterpret_cast<const char*>(table), sizeof table);
 }
 
 FileStatus read_bank(double (&theirs)[kSlots]) {
@@ -131,6 +147,45 @@ FileStatus save_call_config() {
   return status;
 }
 
+FileStatus save_call_tables() {
+  GameLock lock;
+  if (!lock.held()) return not_locked(lock);
+  character_rec their_characters[kSlots], characters[kSlots];
+  double their_bank[kSlots], bank[kSlots];
+  if (FileStatus read = read_characters(their_characters); !mergeable(read)) return read;
+  if (FileStatus read = read_bank(their_bank); !mergeable(read)) return read;
+  merge_characters(world.character_base, world.character, their_characters,
+                   world.character_whole, characters);
+  merge_bank(world.bank_base, world.bankmoney, their_bank, world.bank_whole, bank);
+  FileStatus status = replace_files({{kCharacterFile, bytes_of(characters)},
+                                     {kBankFile, bytes_of(bank)}});
+  if (!status) return status;
+  take_characters(characters);
+  take_bank(bank);
+  return status;
+}
+
+StepOutcome run_step(const std::function<bool()>& change) {
+  StepOutcome outcome;
+  GameLock lock;
+  if (!lock.held()) {
+    outcome.status = not_locked(lock);
+    return outcome;
+  }
+  if (FileStatus read = refresh_characters(); !mergeable(read)) {
+    outcome.status = read;
+    return outcome;
+  }
+  if (FileStatus read = refresh_bank(); !mergeable(read)) {
+    outcome.status = read;
+    return outcome;
+  }
+  if (world.beaten || !change()) return outcome;
+  outcome.status = save_call_tables();
+  outcome.saved = static_cast<bool>(outcome.status);
+  return outcome;
+}
+
 FileStatus refresh_call_tables() {
   GameLock lock;
   if (!lock.held()) return not_locked(lock);
@@ -174,8 +229,7 @@ TakenSlot take_slot(std::string_view username, std::string_view name) {
   world.bankmoney[taken.slot] = kStartingBankBalance;
   rewrite_whole(taken.slot);
   taken.made = true;
-  taken.status = save_call_bank();
-  if (taken.status) taken.status = save_call_characters();
+  taken.status = save_call_tables();
   return taken;
 }
 

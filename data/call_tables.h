@@ -12,6 +12,7 @@
 // (kLockWaitMs) gives unwritable with ETIMEDOUT.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "data/gamefiles.h"
@@ -33,10 +34,29 @@ FileStatus save_call_characters();
 FileStatus save_call_bank();
 FileStatus save_call_config();
 
+// Saves charac.inf and bank.inf as one step (data/journal.h): after a crash
+// both hold the call's changes or neither does.
+FileStatus save_call_tables();
+
+// The outcome of run_step.
+struct StepOutcome {
+  FileStatus status;   // how reading and saving went
+  bool saved = false;  // the change was made and saved
+};
+
+// One step of the call that may move gold between records: under the lock,
+// takes the other programs' changes into the call's tables, then runs `change`
+// on them, so that it sees every record as it is on disk now; when `change`
+// returns true, saves charac.inf and bank.inf as one step before the lock is
+// released. When the caller's character has been beaten meanwhile
+// (world.beaten), `change` is not run and nothing is saved.
+StepOutcome run_step(const std::function<bool()>& change);
+
 // Under the lock, takes the changes other programs made to charac.inf and
 // bank.inf into the call's tables, keeping the call's own unsaved changes. A
 // table whose file cannot be read whole is left as it is; returns the first
-// failure.
+// failure. Every read of charac.inf sets world.beaten when it shows the
+// caller's character, in play, beaten in the arena by another program.
 FileStatus refresh_call_tables();
 
 // Records that `slot` was created or re-rolled by this call: its next saves
@@ -56,7 +76,7 @@ struct TakenSlot {
 // and both files are saved. When charac.inf already has the caller's slot
 // (made meanwhile by another program), that slot is returned and nothing is
 // made. The slot's other fields (games today, games played, dead) stay as they
-// were.
+// were. Both files are saved as one step.
 TakenSlot take_slot(std::string_view username, std::string_view name);
 
 // REQUIRES: 1 <= answer <= 5.

@@ -302,3 +302,139 @@ TEST(CallTables, RacingVotesAreAllCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+double gold_and_balance(const OnDisk& disk, int slot) {
+  return double(disk.character[slot].gold) + disk.bank[slot];
+}
+
+double world_gold(const OnDisk& disk) {
+  double total = 0;
+  for (int slot = 0; slot < kSlots; ++slot) total += gold_and_balance(disk, slot);
+  return total;
+}
+
+// Ann (slot 5) holds 1000 gold and 100 in the bank; Bob (slot 6) 400 and 100.
+void ann_and_bob() {
+  new_game_loaded();
+  another_program([](OnDisk& d) {
+    d.character[5].gold = 1000;
+    set_text(d.character[6].username, "Bob");
+    d.character[6].inuse = 1;
+    d.character[6].gold = 400;
+  });
+  world = World{};
+  ASSERT_TRUE(load_call_characters());
+  ASSERT_TRUE(load_call_bank());
+  world.location = 5;
+}
+
+TEST(CallTables, ADepositKilledAtAnyOperationMovesAllOfItOrNone) {
+  GameDir dir;
+  double total = 0;
+  test_support::crash_at_every_operation(
+      [&] {
+        ann_and_bob();
+        total = world_gold(on_disk());
+      },
+      [] {
+        run_step([] {
+          player().gold -= 1000;
+          world.bankmoney[5] += 1000;
+          return true;
+        });
+      },
+      [&](int n, test_support::Crash) {
+        OnDisk disk = on_disk();
+        const bool none = double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
+        const bool all = double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
+        EXPECT_TRUE(none || all) << "killed at operation " << n << ": gold "
+                                 << double(disk.character[5].gold) << ", balance " << disk.bank[5];
+        EXPECT_EQ(world_gold(disk), total) << "killed at operation " << n;
+      });
+}
+
+TEST(CallTables, ATransferPaysOnlyWhatTheGiverHoldsOnDiskNow) {
+  GameDir dir;
+  ann_and_bob();
+  const double total = world_gold(on_disk());
+  // Bob, on another node, puts all his gold in the bank after this call read him.
+  another_program([](OnDisk& d) {
+    d.bank[6] += d.character[6].gold;
+    d.character[6].gold = 0;
+  });
+  double paid = -1;
+  StepOutcome step = run_step([&paid] {
+    character_rec& bob = world.character[6];
+    paid = bob.gold;
+    player().gold += bob.gold;
+    bob.gold = 0;
+    return true;
+  });
+  ASSERT_TRUE(step.status);
+  EXPECT_TRUE(step.saved);
+  EXPECT_EQ(paid, 0) << "the step sees Bob as he is on disk";
+  OnDisk disk = on_disk();
+  EXPECT_EQ(double(disk.character[5].gold), 1000);
+  EXPECT_EQ(disk.bank[6], 500);
+  EXPECT_EQ(world_gold(disk), total) << "no gold made";
+}
+
+TEST(CallTables, AStepThatChangesNothingSavesNothing) {
+  GameDir dir;
+  ann_and_bob();
+  const std::string before = test_support::read_raw(kCharacterFile);
+  world.character[5].gold += 5;  // an unsaved change of the call stays unsaved
+  StepOutcome step = run_step([] { return false; });
+  EXPECT_TRUE(step.status);
+  EXPECT_FALSE(step.saved);
+  EXPECT_EQ(test_support::read_raw(kCharacterFile), before);
+}
+
+TEST(CallTables, ACallerBeatenByAnotherProgramIsNoticedAndItsStepNotRun) {
+  GameDir dir;
+  ann_and_bob();
+  world.playing = true;
+  ASSERT_TRUE(refresh_call_tables());
+  EXPECT_FALSE(world.beaten);
+  another_program([](OnDisk& d) {
+    d.character[6].gold += d.character[5].gold;  // Bob won a duel against Ann's duplicate
+    d.character[5].gold = 0;
+    d.character[5].dead = 'Y';
+  });
+  bool ran = false;
+  StepOutcome step = run_step([&ran] {
+    ran = true;
+    player().gold -= 1000;
+    world.bankmoney[5] += 1000;
+    return true;
+  });
+  EXPECT_TRUE(world.beaten);
+  EXPECT_FALSE(ran) << "a beaten caller deposits nothing";
+  EXPECT_FALSE(step.saved);
+  EXPECT_EQ(on_disk().bank[5], 100);
+  EXPECT_EQ(double(world.character[5].gold), 0) << "the call took the others' changes";
+}
+
+TEST(CallTables, ANewCallersSlotKilledAtAnyOperationIsMadeWholeOrNotAtAll) {
+  GameDir dir;
+  test_support::crash_at_every_operation(
+      [] {
+        new_game_loaded();
+        another_program([](OnDisk& d) { d.bank[1] = 777; });  // slot 1 is free, its balance old
+      },
+      [] {
+        world = World{};
+        load_call_characters();
+        take_slot("Newcomer", "Nick");
+      },
+      [](int n, test_support::Crash) {
+        OnDisk disk = on_disk();
+        const bool made = disk.character[1].inuse == 1 && disk.bank[1] == kStartingBankBalance;
+        const bool not_made = disk.character[1].inuse == 0 && disk.bank[1] == 777;
+        EXPECT_TRUE(made || not_made) << "killed at operation " << n;
+      });
+}
+
+}  // namespace

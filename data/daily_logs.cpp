@@ -17,6 +17,12 @@ constexpr const char* kUserLogHeading =
 constexpr const char* kArenaHeading =
     "                    M y s t i c a l   A r e n a   W i n s\n\n\n";
 
+// Returns `line` without the spaces that centred it.
+std::string uncentred(const std::string& line) {
+  size_t start = line.find_first_not_of(' ');
+  return start == std::string::npos ? "" : line.substr(start);
+}
+
 }  // namespace
 
 const std::vector<DailyLog>& daily_logs() {
@@ -40,4 +46,24 @@ std::string centred(const std::string& text) {
 bool append_daily_log(const char* name, const std::string& text) {
   GameLock lock;  // held or not, the entry is written
   return static_cast<bool>(platform::append_file(name, platform::to_dos_text(text)));
+}
+
+std::string arena_victor_over(const std::string& loser) {
+  std::string bytes;
+  if (!platform::read_file("mystical.asc", bytes)) return "";
+  const std::string text = platform::from_dos_text(bytes);
+  const std::string beaten = " vs. " + loser;
+  std::string victor, previous;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = uncentred(text.substr(start, end - start));
+    const bool challenged = previous.size() > beaten.size() &&
+                            previous.compare(previous.size() - beaten.size(), beaten.size(), beaten) == 0;
+    if (challenged && !line.empty() && line != loser) victor = line;
+    previous = line;
+    start = end + 1;
+  }
+  return victor;
 }

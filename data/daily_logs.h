@@ -23,3 +23,8 @@ std::string centred(const std::string& text);
 // time it is appended all the same). A log that cannot be appended to is
 // skipped: returns false and the game goes on.
 bool append_daily_log(const char* name, const std::string& text);
+
+// Returns the name of the winner of today's last duel of the arena log
+// (mystical.asc) in which the character named `loser` was challenged and
+// beaten; empty when the log names none.
+std::string arena_victor_over(const std::string& loser);

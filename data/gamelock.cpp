@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+
+#include "data/gamefiles.h"
+#include "data/journal.h"
 
 namespace {
 
@@ -40,8 +44,44 @@ void forget_in_child() {
 }
 [[maybe_unused]] const bool kForgetInChild = pthread_atfork(nullptr, nullptr, forget_in_child) == 0;
 
+// The mode and group the lock file must have: for each of owner, group and
+// others, read and write where that class may write charac.inf, else nothing. A
+// user who cannot change the game cannot open the lock file, and so cannot take
+// a lock on it that would keep the game waiting. With no charac.inf yet, only
+// the owner.
+struct LockAccess {
+  mode_t mode = S_IRUSR | S_IWUSR;
+  gid_t group = static_cast<gid_t>(-1);  // -1: the process's own
+};
+
+LockAccess lock_access() {
+  LockAccess access;
+  struct stat game;
+  if (stat(platform::resolve_path(kCharacterFile).c_str(), &game) != 0) return access;
+  access.mode = 0;
+  if (game.st_mode & S_IWUSR) access.mode |= S_IRUSR | S_IWUSR;
+  if (game.st_mode & S_IWGRP) access.mode |= S_IRGRP | S_IWGRP;
+  if (game.st_mode & S_IWOTH) access.mode |= S_IROTH | S_IWOTH;
+  access.group = game.st_gid;
+  return access;
+}
+
+// Gives the lock file `fd` the access of lock_access(), where this process owns
+// it (a lock file made by an older version may be readable by everyone).
+void restrict_access(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) return;
+  LockAccess access = lock_access();
+  if (access.group != static_cast<gid_t>(-1) && st.st_gid != access.group) {
+    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), access.group);
+  }
+  if ((st.st_mode & 0777) != access.mode) fchmod(fd, access.mode);
+}
+
 int open_lock_file() {
-  return open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (fd >= 0) restrict_access(fd);
+  return fd;
 }
 
 struct flock byte_lock(short type, off_t at) {
@@ -137,6 +177,10 @@ GameLock::GameLock(int wait_ms) {
     return;
   }
   error_ = lock_byte(fd, kDirectoryByte, wait_ms);
+  if (error_ == 0) {
+    step_ = finish_unfinished_step();
+    if (!step_) error_ = step_.kind == FileStatus::damaged ? EBADMSG : step_.error;
+  }
   if (error_ != 0) {
     close(fd);
     return;
@@ -150,6 +194,11 @@ GameLock::~GameLock() {
   if (--directory_lock.depth > 0) return;
   close(directory_lock.fd);  // releases the lock
   directory_lock.fd = -1;
+}
+
+std::string GameLock::problem() const {
+  if (!step_) return file_problem(kJournalFile, step_) + ": a step left unfinished by a crash";
+  return lock_problem(error_);
 }
 
 std::string lock_problem(int error) {

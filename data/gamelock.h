@@ -12,14 +12,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 inline constexpr const char* kLockFile = "orvek.lck";
 
 // How long a program waits for the game directory's lock before it gives up.
-// Holders keep it for the few milliseconds of a save.
+// Holders keep it for the few milliseconds of a save. The lock file is made
+// readable and writable only by those who may write charac.inf.
 inline constexpr int kLockWaitMs = 10000;
 
 // Holds the game directory's lock while it lives. Holders nested in one process
-// share one lock: only the outermost waits for it and releases it.
+// share one lock: only the outermost waits for it and releases it. The
+// outermost holder first finishes a step of several files that a killed
+// program left unfinished (data/journal.h); when that cannot be done the lock
+// is not held, so nothing reads or writes a game that holds half a step.
 class GameLock {
  public:
   // Waits up to `wait_ms` for the lock; 0 tries once.
@@ -30,11 +36,19 @@ class GameLock {
 
   bool held() const { return error_ == 0; }
   // 0 when held; otherwise ETIMEDOUT when another program kept the lock for
-  // the whole wait, or the errno of opening or locking the lock file.
+  // the whole wait, the errno of opening or locking the lock file, or of
+  // finishing an unfinished step (EBADMSG: its record is damaged).
   int error() const { return error_; }
+  // Why the lock is not held, in a few words (lock_problem, or what became of
+  // the unfinished step).
+  std::string problem() const;
+  // True when the lock is not held because an unfinished step could not be
+  // finished.
+  bool unfinished_step() const { return !step_; }
 
  private:
   int error_ = 0;
+  platform::FileStatus step_;  // finishing an unfinished step
 };
 
 // Returns why a lock could not be taken, in a few words: "the game directory is

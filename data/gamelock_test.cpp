@@ -157,3 +157,60 @@ TEST(InPlay, OneCallerOneNodeAndNeverLeftMarkedByAKilledCall) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t mode_of(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
+// The lock file may be opened only by those who may change the game: for each
+// class, read and write where it may write charac.inf, else nothing.
+TEST(GameLockAccess, TheLockFileIsOpenOnlyToThoseWhoMayWriteTheGame) {
+  const struct {
+    mode_t game;
+    mode_t lock;
+  } cases[] = {{0644, 0600}, {0660, 0660}, {0640, 0600}, {0666, 0666}, {0600, 0600}};
+  for (const auto& c : cases) {
+    GameDir dir;
+    test_support::write_raw("charac.inf", std::string(10, 'x'));
+    chmod("charac.inf", c.game);
+    { GameLock lock; ASSERT_TRUE(lock.held()); }
+    EXPECT_EQ(mode_of(kLockFile), c.lock) << "charac.inf " << std::oct << c.game;
+  }
+}
+
+TEST(GameLockAccess, ALockFileOpenToAllIsClosedByItsOwner) {
+  GameDir dir;
+  test_support::write_raw("charac.inf", std::string(10, 'x'));
+  chmod("charac.inf", 0644);
+  test_support::write_raw(kLockFile, "");
+  chmod(kLockFile, 0666);
+  { GameLock lock; ASSERT_TRUE(lock.held()); }
+  EXPECT_EQ(mode_of(kLockFile), 0600u);
+}
+
+// A local user who may read the game but not change it can neither open the
+// lock file nor so keep a call or a utility waiting.
+TEST(GameLockAccess, AUserWhoCannotWriteTheGameCannotHoldItsLock) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a part as another user";
+  GameDir dir;
+  chmod(".", 0755);
+  test_support::write_raw("charac.inf", std::string(10, 'x'));
+  chmod("charac.inf", 0644);
+  { GameLock lock; ASSERT_TRUE(lock.held()); }
+  std::string why;
+  std::optional<int> opened = test_support::run_unprivileged(
+      [] {
+        int fd = open(kLockFile, O_RDONLY);
+        return fd < 0 && errno == EACCES ? 0 : 1;
+      },
+      why);
+  ASSERT_TRUE(opened.has_value()) << why;
+  EXPECT_EQ(*opened, 0) << "the lock file could be opened by a user who cannot write the game";
+  GameLock again(0);
+  EXPECT_TRUE(again.held()) << "nobody else holds it";
+}
+
+}  // namespace

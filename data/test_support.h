@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data/gamelock.h"
+#include "platform/files.h"
 #include "tests/support/unprivileged.h"
 
 namespace test_support {
@@ -53,6 +54,51 @@ class GameDir {
   std::filesystem::path old_;
   std::filesystem::path path_;
 };
+
+// How a step run by crash_at_every_operation ended.
+enum class Crash { killed, completed };
+
+// Runs `step` again and again, each time in a child process that is killed
+// (SIGKILL) as it is about to do its n-th operation that changes a file, for
+// n = 1, 2, ... until a run completes. Before each run `prepare` lays out the
+// directory; after it, this process takes the game directory's lock (which
+// finishes whatever the child left unfinished) and runs `check` with n and how
+// the run ended. Returns the number of runs.
+inline int crash_at_every_operation(const std::function<void()>& prepare,
+                                    const std::function<void()>& step,
+                                    const std::function<void(int, Crash)>& check) {
+  for (int n = 1; n < 1000; ++n) {
+    prepare();
+    pid_t pid = fork();
+    if (pid == 0) {
+      platform::crash_at_operation_for_testing(n);
+      step();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!killed && !completed) throw std::runtime_error("the step ended otherwise");
+    {
+      GameLock lock;
+      if (!lock.held()) throw std::runtime_error("after the crash: " + lock.problem());
+    }
+    check(n, killed ? Crash::killed : Crash::completed);
+    if (completed) return n;
+  }
+  throw std::runtime_error("the step never completed");
+}
+
+// Returns the names of the temporary files of saves in the working directory.
+inline std::vector<std::string> temporary_files() {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
 
 // Writes `bytes` to `name` as they are, replacing it.
 inline void write_raw(const std::string& name, const std::string& bytes) {

@@ -27,6 +27,12 @@ struct World {
   // (bank.inf): their record (balance) is written whole.
   bool character_whole[kSlots] = {};
   bool bank_whole[kSlots] = {};
+
+  // The caller's character is in play (set once the call has cleared its dead
+  // mark at the start of play).
+  bool playing = false;
+  // Another program beat the caller's character in the arena during the call.
+  bool beaten = false;
 };
 
 extern World world;

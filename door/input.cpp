@@ -7,6 +7,7 @@
 
 #include "door/devices.h"
 #include "door/exits.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/sysop.h"
 #include "door/terminal.h"
@@ -126,6 +127,7 @@ const SysopKey sysopkeys[] = {
 };
 
 int getstring() {
+  check_beaten();
   char buffer[21];
   return ComPrompt(buffer, "", 20);
 }

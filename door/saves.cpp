@@ -6,6 +6,12 @@
 #include "door/session.h"
 #include "door/terminal.h"
 
+namespace {
+
+void (*beaten_notice)() = nullptr;
+
+}  // namespace
+
 void writeinfo() {
   if (!session.characters_loaded) return;
   if (FileStatus status = save_call_characters(); !status) save_failed(kCharacterFile, status);
@@ -21,7 +27,22 @@ void loadbankinfo() {
 }
 
 void writebankinfo() {
-  if (FileStatus status = save_call_bank(); !status) save_failed(kBankFile, status);
+  if (FileStatus status = save_call_tables(); !status) save_failed(kBankFile, status);
+}
+
+bool savestep(const std::function<bool()>& change) {
+  StepOutcome step = run_step(change);
+  check_beaten();
+  if (!step.status) save_failed(kCharacterFile, step.status);
+  return step.saved;
+}
+
+void on_beaten(void (*notice)()) { beaten_notice = notice; }
+
+void check_beaten() {
+  if (!world.beaten || beaten_notice == nullptr || session.exiting) return;
+  world.beaten = false;
+  beaten_notice();
 }
 
 void save_failed(const char* name, const FileStatus& status) {

@@ -6,6 +6,8 @@
 // an exit it is given up quietly.
 #pragma once
 
+#include <functional>
+
 #include "data/gamefiles.h"
 
 // Writes the character table to charac.inf, once it has been loaded.
@@ -17,10 +19,26 @@ void writeinfo();
 // written over from a table that was not read.
 void loadbankinfo();
 
-// Writes the bank balances to bank.inf.
+// Writes the bank balances to bank.inf and the character table to charac.inf,
+// as one step: a balance never changes on disk without the gold it came from.
 void writebankinfo();
 
 // Ends the call after a save of `name` that failed with `status`, unless the call
 // is already ending: a damaged file closes the game for repair, a file that could
 // not be written (or the game directory's lock not had in time) ends the call.
 void save_failed(const char* name, const FileStatus& status);
+
+// Runs `change` as one step of the call that may move gold between records
+// (run_step of data/call_tables.h): under the game directory's lock, on every
+// record as it is on disk now, saved with the bank as one step. A save that
+// fails ends the call as writeinfo's does. Returns whether the change was made.
+bool savestep(const std::function<bool()>& change);
+
+// What the call does once it finds that another node has beaten the caller's
+// character in the arena (world.beaten): set by the program; it tells the
+// caller and ends the call. It runs at the start of the next line read, or at
+// once when a step finds it.
+void on_beaten(void (*notice)());
+
+// Runs the notice set with on_beaten when world.beaten is set.
+void check_beaten();

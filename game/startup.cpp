@@ -7,11 +7,13 @@
 #include "door/dropfiles.h"
 #include "door/exits.h"
 #include "door/input.h"
+#include "door/saves.h"
 #include "door/session.h"
 #include "door/settings.h"
 #include "door/startup.h"
 #include "door/terminal.h"
 #include "game/login.h"
+#include "town/beaten.h"
 #include "town/command.h"
 #include "town/userlog.h"
 
@@ -48,6 +50,13 @@ void mark_caller_in_play() {
   exitit();
 }
 
+// Finishes a step of several files that a killed program left unfinished
+// before anything is read; a step that cannot be finished closes the game.
+void finish_last_step() {
+  GameLock lock;
+  if (lock.unfinished_step()) closed_for_repair(lock.problem());
+}
+
 void lottery_offer() {
   pred("Do You Want To Play ");
   pyellow("The Tharnviks Lottery ");
@@ -64,6 +73,7 @@ void game_main(int argc, char** argv) {
   check_command_line(argc, argv);
   read_door_settings();
   devices.screen.clear_window();
+  finish_last_step();
   loadconfigfile();
   openall();
   loadinfo();
@@ -82,5 +92,8 @@ void game_main(int argc, char** argv) {
   menu();
   player().currenthp = player().hitpoints;
   player().dead = 'N';
+  writeinfo();  // alive again for the other nodes, and a beating from now on shows
+  world.playing = true;
+  on_beaten(killedelsewhere);
   command();
 }

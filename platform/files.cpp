@@ -17,6 +17,18 @@ namespace {
 // Bytes the file writers may still write before failing; -1 means no limit.
 long write_budget = -1;
 
+// The test hook of crash_at_operation_for_testing: operations done so far, and
+// the one at which the process is killed (0: none).
+long operations_done = 0;
+long crash_at = 0;
+
+// Counts one operation that changes a file (a write, an fsync, a rename, an
+// unlink); kills the process instead when it is the one chosen by the test hook.
+void before_operation() {
+  ++operations_done;
+  if (crash_at > 0 && operations_done >= crash_at) raise(SIGKILL);
+}
+
 bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -66,6 +78,7 @@ bool write_all(int fd, std::string_view bytes) {
   if (write_budget >= 0 && static_cast<size_t>(write_budget) < allowed) allowed = write_budget;
   size_t done = 0;
   while (done < allowed) {
+    before_operation();
     ssize_t n = write(fd, bytes.data() + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -99,13 +112,22 @@ std::string temporary_prefix(const std::string& target) {
   return "." + base_of(target) + ".tmp.";
 }
 
-// True when `name` is a temporary file of a save with `prefix`, made by a process
-// other than this one that no longer runs: a save that was killed part way.
+// True when `name` is a temporary file of a save with `prefix` (any save when
+// `prefix` is empty), made by a process other than this one that no longer
+// runs: a save that was killed part way.
 bool is_stale_temporary(std::string_view name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || !equal_ignoring_case(name.substr(0, prefix.size()), prefix)) {
-    return false;
+  std::string_view digits;
+  if (prefix.empty()) {
+    size_t mark = name.rfind(".tmp.");
+    if (name.empty() || name[0] != '.' || mark == std::string_view::npos || mark == 0) return false;
+    digits = name.substr(mark + 5);
+  } else {
+    if (name.size() <= prefix.size() || !equal_ignoring_case(name.substr(0, prefix.size()), prefix)) {
+      return false;
+    }
+    digits = name.substr(prefix.size());
   }
-  std::string_view digits = name.substr(prefix.size());
+  if (digits.empty()) return false;
   if (digits.size() > 9) return false;
   long pid = 0;
   for (char c : digits) {
@@ -116,10 +138,9 @@ bool is_stale_temporary(std::string_view name, const std::string& prefix) {
   return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporary files that killed saves of `target` left behind.
-void remove_stale_temporaries(const std::string& target) {
-  const std::string dir = directory_of(target);
-  const std::string prefix = temporary_prefix(target);
+// Removes the temporary files that killed saves left behind in `dir`: those of
+// saves with `prefix`, or of any save when it is empty.
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   std::vector<std::string> stale;
@@ -133,7 +154,7 @@ void remove_stale_temporaries(const std::string& target) {
 // Creates the temporary file of a save of `target`. Returns its descriptor (or
 // -1 with errno set) and its name in `tmp`.
 int create_temporary(const std::string& target, std::string& tmp) {
-  remove_stale_temporaries(target);
+  remove_stale_temporaries(directory_of(target), temporary_prefix(target));
   tmp = directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid());
   return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
@@ -168,12 +189,20 @@ int open_regular(const std::string& path, int flags, FileStatus& status) {
   return fd;
 }
 
-// Flushes the directory holding `path`, so a rename in it survives a crash.
-void sync_directory_of(const std::string& path) {
-  int fd = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+int flush(int fd) {
+  before_operation();
+  return fsync(fd);
+}
+
+// Gives the new file `fd` the owner, group and mode of the file it replaces, as
+// far as this process may: a file of the BBS's group stays readable by the BBS.
+// The owner and group come first, since changing them may clear the mode's
+// set-id bits.
+void keep_owner_and_mode(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  fchmod(fd, old.st_mode & 07777);
 }
 
 }  // namespace
@@ -218,6 +247,8 @@ std::string describe(const FileStatus& status) {
              std::to_string(status.needed) + " bytes";
     case FileStatus::unwritable:
       return std::string("cannot be written (") + std::strerror(status.error) + ")";
+    case FileStatus::damaged:
+      return "damaged";
   }
   return "?";
 }
@@ -250,7 +281,7 @@ FileStatus check_replaceable(const std::string& path) {
   return {};
 }
 
-FileStatus replace_file(const std::string& path, std::string_view bytes) {
+FileStatus replace_file(const std::string& path, std::string_view bytes, Durability durability) {
   std::string target = resolve_path(path);
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
@@ -258,13 +289,14 @@ FileStatus replace_file(const std::string& path, std::string_view bytes) {
   std::string tmp;
   int fd = create_temporary(target, tmp);
   if (fd < 0) return {FileStatus::unwritable, errno};
-  if (exists) fchmod(fd, old.st_mode & 07777);
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  if (exists) keep_owner_and_mode(fd, old);
+  bool ok = write_all(fd, bytes) && flush(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
+  if (ok) before_operation();
   if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;
@@ -273,8 +305,23 @@ FileStatus replace_file(const std::string& path, std::string_view bytes) {
     unlink(tmp.c_str());
     return {FileStatus::unwritable, error};
   }
-  sync_directory_of(target);
+  if (durability == Durability::with_directory) sync_directory(target);
   return {};
+}
+
+void sync_directory(const std::string& path) {
+  int fd = open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  flush(fd);
+  close(fd);
+}
+
+void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
+
+FileStatus remove_file(const std::string& path) {
+  before_operation();
+  if (unlink(resolve_path(path).c_str()) == 0 || errno == ENOENT) return {};
+  return {FileStatus::unwritable, errno};
 }
 
 FileStatus append_file(const std::string& path, std::string_view bytes) {
@@ -307,5 +354,12 @@ std::string from_dos_text(std::string_view bytes) {
 }
 
 void fail_writes_after_for_testing(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
+
+long crash_at_operation_for_testing(long n) {
+  crash_at = n;
+  long done = operations_done;
+  operations_done = 0;
+  return done;
+}
 
 }  // namespace platform

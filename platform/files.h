@@ -23,6 +23,7 @@ struct FileStatus {
     not_regular,  // a directory, FIFO, device or socket stands in its place
     too_short,    // shorter than what it must hold: `size` of `needed` bytes
     unwritable,   // it could not be written or replaced; `error` says why
+    damaged,      // it is there whole but does not hold what it must
   };
   Kind kind = ok;
   int error = 0;        // the errno of unreadable and unwritable
@@ -53,13 +54,32 @@ FileStatus read_file(const std::string& path, std::string& out);
 FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
                            std::string& out);
 
+// How far a replacement is on disk when replace_file returns.
+enum class Durability {
+  with_directory,  // the new file and its name: it survives a crash of the machine
+  file_only,       // the new file's bytes; the caller flushes the directory later
+};
+
 // Replaces the file whole: writes `bytes` to a temporary file in the same
-// directory, flushes it to disk and renames it over the old one. The temporary
-// file is named after the target (".<name>.tmp.<pid>"); one left behind by a
-// save that was killed is removed by the next save of the same file. Refuses
-// (not_regular) to replace anything but a regular file. On failure the old file
-// is left as it was.
-FileStatus replace_file(const std::string& path, std::string_view bytes);
+// directory, flushes it to disk and renames it over the old one. The new file
+// keeps the old one's owner, group and mode as far as this process may set
+// them. The temporary file is named after the target (".<name>.tmp.<pid>"); one
+// left behind by a save that was killed is removed by the next save of the same
+// file. Refuses (not_regular) to replace anything but a regular file. On
+// failure the old file is left as it was.
+FileStatus replace_file(const std::string& path, std::string_view bytes,
+                        Durability durability = Durability::with_directory);
+
+// Flushes the directory holding `path` to disk, so that the renames and
+// removals made in it survive a crash of the machine.
+void sync_directory(const std::string& path);
+
+// Removes from directory `dir` the temporary files of every save that was
+// killed part way (".<name>.tmp.<pid>" of a process that no longer runs).
+void remove_stale_temporaries(const std::string& dir);
+
+// Removes the file; ok when it is gone (or was never there).
+FileStatus remove_file(const std::string& path);
 
 // Returns ok when replace_file(path) can be expected to succeed: the file is a
 // regular file or missing, and its directory lets this process create files.
@@ -79,5 +99,12 @@ std::string from_dos_text(std::string_view bytes);
 // Test hook: when set, the next file writes (replace_file, append_file) fail after
 // `bytes` bytes have been written; -1 turns the failure off.
 void fail_writes_after_for_testing(long bytes);
+
+// Test hook: from now on the process kills itself (SIGKILL) as it is about to do
+// its n-th operation that changes a file (each write, fsync, rename and unlink
+// of replace_file, append_file, remove_file and sync_directory); 0 turns it off.
+// Returns the number of such operations done since the previous call, so that a
+// test can count the operations of a step and then crash at each of them.
+long crash_at_operation_for_testing(long n);
 
 }  // namespace platform

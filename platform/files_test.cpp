@@ -182,6 +182,36 @@ TEST_F(FilesTest, ReplaceFileKeepsTheExistingSpellingAndMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A game directory shared with the BBS's group: a save by root (the nightly
+// event) must leave the file to the same owner and group.
+TEST_F(FilesTest, ReplaceFileKeepsTheOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  write_raw("charac.inf", "old");
+  ASSERT_EQ(chown("charac.inf", 65534, 65534), 0);
+  chmod("charac.inf", 0660);
+  ASSERT_TRUE(replace_file("charac.inf", "new"));
+  struct stat st;
+  ASSERT_EQ(stat("charac.inf", &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+TEST_F(FilesTest, AllStaleTemporariesOfADirectoryAreRemovedAtOnce) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string stale[] = {".charac.inf.tmp." + std::to_string(dead),
+                               ".orvek.jnl.tmp." + std::to_string(dead)};
+  const std::string kept[] = {".bank.inf.tmp." + std::to_string(getppid()), ".x.tmp.", "a.tmp.1"};
+  for (const std::string& name : stale) write_raw(name, "half a save");
+  for (const std::string& name : kept) write_raw(name, "someone's");
+  remove_stale_temporaries(".");
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}
+
 TEST_F(FilesTest, ReplaceFileCreatesANewFileWithTheGivenName) {
   ASSERT_TRUE(replace_file("vote.rec", std::string(10, '\0')));
   EXPECT_EQ(read_raw("vote.rec"), std::string(10, '\0'));

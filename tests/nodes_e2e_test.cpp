@@ -254,8 +254,14 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   pat.at("What is your Desire [Fights Left (19)] --> ", "6");
   pat.door().read_until(kTown);
 
-  olga.bank(-200);  // Olga, still at the town, takes 200 from her account
-  EXPECT_EQ(olga.quit(), 0);
+  // Olga, still at the town, learns at her next prompt that she was beaten, and
+  // her call ends as a death in the arena ends it.
+  olga.door().type("Y\r");
+  olga.at("-More-", "");
+  EXPECT_NE(olga.door().transcript().find("PAT has just killed you..."), std::string::npos)
+      << olga.door().transcript();
+  EXPECT_TRUE(olga.door().expect_shown("Better luck next time OLGA"));
+  EXPECT_EQ(olga.door().wait(), 0);
   EXPECT_EQ(pat.quit(), 0);
 
   character_rec table[kSlots];
@@ -263,13 +269,83 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   double balances[kSlots];
   game.bank(balances);
   EXPECT_EQ(table[5].dead, 'Y') << "Olga's save kept the duel's result";
-  EXPECT_EQ(double(table[5].gold), 200) << "the duel took her 1000; her own call took 200 out of the bank";
-  EXPECT_EQ(balances[5], 300);
+  EXPECT_EQ(double(table[5].gold), 0) << "the duel took her 1000";
+  EXPECT_EQ(balances[5], 500);
   EXPECT_EQ(table[5].timestoday, 1);
   EXPECT_EQ(double(table[4].gold), 2000);
   EXPECT_GT(double(table[4].experience), 0);
   EXPECT_EQ(table[4].timestoday, 1);
   EXPECT_NE(read_whole_file(game.dir + "/mystical.asc").find("PAT vs. OLGA"), std::string::npos);
+}
+
+// Runs Pat's duel against slot 5 from the town prompt until one side is dead;
+// returns what Pat was shown.
+std::string duel_to_the_end(Node& pat) {
+  pat.door().type("D\r");
+  pat.at("What is your Desire [Fights Left (20)] --> ", "2");
+  pat.at("What is your Desire [Fights Left (20)] --> ", "1");
+  pat.at("Who do wish to Fight --> # ", "5");
+  std::string duel;
+  for (int round = 0; round < 100 && duel.find("-More-") == std::string::npos; ++round) {
+    pat.door().read_until("Your Move Lord --> ");
+    pat.door().type("1\r");
+    for (int wait = 0; wait < 500; ++wait) {
+      std::string so_far = pat.door().received();
+      if (so_far.find("-More-") != std::string::npos || so_far.find("Your Move Lord --> ") != std::string::npos)
+        break;
+      usleep(20 * 1000);
+    }
+    duel = pat.door().received();
+  }
+  return duel;
+}
+
+// Olga puts all her gold in the bank while Pat, on another node, is about to
+// beat her duplicate: Pat finds no gold on her, and no gold is made.
+TEST(NodesEndToEnd, ADuelPaysOnlyTheGoldTheLoserStillHolds) {
+  Game game;
+  game.add_caller(4, "PAT POE", 1000, 0, [](character_rec& c) {
+    c.strength = c.agility = c.wisdom = c.intelligence = 100;
+    c.hitpoints = c.currenthp = 5000;
+    c.weapondice = 20;
+    c.weaponstrength = c.weaponagility = 0;
+  });
+  game.add_caller(5, "OLGA ORR", 10000, 0);
+  Node pat(game, "PAT", "POE"), olga(game, "OLGA", "ORR");
+  pat.to_town();
+  olga.to_town();
+
+  olga.door().type("$\r");
+  olga.at("Which Transaction Please --> ", "1");
+  olga.at("Deposit ALL (y/[N]) -> ", "Y");
+  olga.door().read_until("Which Transaction Please --> ");
+  character_rec table[kSlots];
+  double balances[kSlots];
+  game.characters(table);
+  game.bank(balances);
+  EXPECT_EQ(double(table[5].gold), 0) << "the deposit is on disk whole at once";
+  EXPECT_EQ(balances[5], 10000);
+
+  std::string duel = duel_to_the_end(pat);
+  ASSERT_NE(duel.find("You have just killed OLGA..."), std::string::npos) << duel;
+  EXPECT_EQ(duel.find("You also found"), std::string::npos) << duel;
+  pat.at("-More-", "");
+  pat.at("What is your Desire [Fights Left (19)] --> ", "");
+  pat.at("What is your Desire [Fights Left (19)] --> ", "6");
+  pat.door().read_until(kTown);
+  EXPECT_EQ(pat.quit(), 0);
+
+  olga.door().type("3\r");  // leaves the bank: the town tells her
+  olga.at("-More-", "");
+  EXPECT_EQ(olga.door().wait(), 0);
+
+  game.characters(table);
+  game.bank(balances);
+  EXPECT_EQ(double(table[4].gold), 1000) << "Pat found nothing on her";
+  EXPECT_EQ(double(table[5].gold), 0);
+  EXPECT_EQ(balances[5], 10000);
+  EXPECT_EQ(double(table[4].gold) + double(table[5].gold) + balances[4] + balances[5], 11000)
+      << "no gold made";
 }
 
 TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {

@@ -4,7 +4,6 @@
 
 #include "data/call_tables.h"
 #include "data/character_reset.h"
-#include "data/gamelock.h"
 #include "data/world.h"
 #include "door/input.h"
 #include "door/saves.h"
@@ -12,14 +11,13 @@
 #include "door/terminal.h"
 
 void statszeroed() {
-  GameLock lock;  // one step for the other nodes: the slot is written whole
-  refresh_call_tables();
-  loadbankinfo();
-  reset_character_stats(player());
-  world.bankmoney[world.location] = 100.0;
-  rewrite_whole(world.location);
-  writebankinfo();
-  writeinfo();
+  // The slot and its balance are written whole, as one step.
+  savestep([] {
+    reset_character_stats(player());
+    world.bankmoney[world.location] = 100.0;
+    rewrite_whole(world.location);
+    return true;
+  });
 }
 
 void rerollchar() {

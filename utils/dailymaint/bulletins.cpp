@@ -6,13 +6,17 @@
 #include "data/gamefiles.h"
 #include "platform/files.h"
 
-bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out) {
-  FileStatus status = platform::replace_file(name, platform::to_dos_text(text));
-  if (status) return true;
+void report_unwritten(const std::string& name, const FileStatus& status, std::ostream& out) {
   out << name << " could not be created ("
       << (status.kind == FileStatus::unwritable ? std::strerror(status.error)
                                                 : platform::describe(status))
       << ")\n";
+}
+
+bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out) {
+  FileStatus status = platform::replace_file(name, platform::to_dos_text(text));
+  if (status) return true;
+  report_unwritten(name, status, out);
   return false;
 }
 
@@ -25,6 +29,3 @@ std::string rankings_base(const cfg_rec& cfg) {
   return base;
 }
 
-void restart_daily_logs(std::ostream& out) {
-  for (const DailyLog& log : daily_logs()) write_bulletin(log.name, log.heading, out);
-}

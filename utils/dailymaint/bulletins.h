@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/gamefiles.h"
 #include "data/records.h"
 
 // Replaces file `name` with `text`, each "\n" stored as CR LF. When the file
@@ -17,5 +18,6 @@ bool write_bulletin(const std::string& name, std::string_view text, std::ostream
 // the rankings name of `cfg`, a DOS backslash taken as a directory separator.
 std::string rankings_base(const cfg_rec& cfg);
 
-// Re-creates the six daily logs, each holding only its heading.
-void restart_daily_logs(std::ostream& out);
+// Prints "<name> could not be created (<cause>)\n" on `out`, for a file that a
+// status says cannot be written.
+void report_unwritten(const std::string& name, const FileStatus& status, std::ostream& out);

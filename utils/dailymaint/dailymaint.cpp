@@ -1,10 +1,14 @@
 #include "utils/dailymaint/dailymaint.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "data/character_reset.h"
+#include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/journal.h"
 #include "data/random.h"
 #include "utils/arguments.h"
 #include "utils/dailymaint/bulletins.h"
@@ -81,44 +85,67 @@ void write_rankings(const character_rec (&characters)[kSlots], const cfg_rec& cf
   if (written) out << "Rankings ANSI File Ran Successfully!!\n\n";
 }
 
-// Counts the days down and re-rolls when they run out. Returns false when the
-// run must stop before config.inf is written.
-bool count_down(character_rec (&characters)[kSlots], config_rec& config, std::ostream& out,
-                std::ostream& err) {
-  config.rerolldays = static_cast<int16_t>(config.rerolldays - 1);
-  if (config.rerolldays >= 0) return true;
-  config.rerolldays = kStartingRerollDays;
-  return reroll_game(characters, out, err);
+// The night's changes of the game files, made in memory and then saved as one
+// step: charac.inf, config.inf, bank.inf at a re-roll, and the daily logs.
+struct Night {
+  character_rec ranked[kSlots];  // the characters after the gremlins, before a re-roll
+  bool reroll = false;
+  double bank[kSlots];
+  std::vector<FileChange> changes;
+};
+
+// Counts the days down and, when they run out, re-rolls every slot and
+// balance in memory.
+void count_down(Game& game, Night& night) {
+  game.config.rerolldays = static_cast<int16_t>(game.config.rerolldays - 1);
+  if (game.config.rerolldays >= 0) return;
+  game.config.rerolldays = kStartingRerollDays;
+  night.reroll = true;
+  reroll_game(game.characters, night.bank);
 }
 
-}  // namespace
+template <typename T>
+std::string bytes_of(const T& table) {
+  return std::string(reinterpret_cast<const char*>(&table), sizeof table);
+}
 
-bool reroll_game(character_rec (&characters)[kSlots], std::ostream& out, std::ostream& err) {
+// The files of the step. A daily log that cannot be replaced is said on `out`
+// and left out: the night goes on without it, as it always has.
+void gather(const Game& game, Night& night, std::ostream& out) {
+  night.changes.push_back({kCharacterFile, bytes_of(game.characters)});
+  if (night.reroll) night.changes.push_back({kBankFile, bytes_of(night.bank)});
+  night.changes.push_back({kConfigFile, bytes_of(game.config)});
+  for (const DailyLog& log : daily_logs()) {
+    const std::string name = platform::resolve_path(log.name);
+    if (FileStatus s = platform::check_replaceable(name); !s) {
+      report_unwritten(log.name, s, out);
+      continue;
+    }
+    night.changes.push_back({name, platform::to_dos_text(log.heading)});
+  }
+}
+
+void write_top_players(const character_rec (&characters)[kSlots], std::ostream& out) {
   const std::vector<RankEntry> entries = rank_characters(characters);
   write_bulletin("top.asc", ascii_rankings(entries, true), out);
   write_bulletin("top.ans", ansi_rankings(entries, true), out);
   out << kReset;
-  double bank[kSlots];
+}
+
+}  // namespace
+
+void reroll_game(character_rec (&characters)[kSlots], double (&bank)[kSlots]) {
   for (int slot = 0; slot < kSlots; ++slot) {
     reroll_character(characters[slot]);
     bank[slot] = kStartingBankBalance;
   }
-  if (FileStatus s = save_characters(characters); !s) {
-    err << "dailymaint: " << file_problem(kCharacterFile, s) << "\n";
-    return false;
-  }
-  if (FileStatus s = save_bank(bank); !s) {
-    err << "dailymaint: " << file_problem(kBankFile, s) << "\n";
-    return false;
-  }
-  return true;
 }
 
 int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (!arguments_known(args, {}, "dailymaint", kUsage, out, err)) return kExitUsage;
   GameLock lock;  // no call saves while the night's work is done
   if (!lock.held()) {
-    err << "dailymaint: " << lock_problem(lock.error()) << "\n"
+    err << "dailymaint: " << lock.problem() << "\n"
         << "dailymaint: nothing was changed\n";
     return kExitFailed;
   }
@@ -129,25 +156,25 @@ int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::os
     err << "dailymaint: nothing was changed\n";
     return kExitFailed;
   }
+  Night night;
   daily_reset(game.characters, out);
   gremlins(game.characters, out);
-  if (FileStatus s = save_characters(game.characters); !s) {
-    err << "dailymaint: " << file_problem(kCharacterFile, s) << "\n"
+  std::copy(std::begin(game.characters), std::end(game.characters), std::begin(night.ranked));
+  count_down(game, night);
+  std::ostringstream unwritten_logs;
+  gather(game, night, unwritten_logs);
+  std::string failed;
+  if (FileStatus s = replace_files(night.changes, &failed); !s) {
+    err << "dailymaint: " << file_problem(failed, s) << "\n"
         << "dailymaint: nothing was changed\n";
     return kExitFailed;
   }
   out << "Characters Updated Successfully With Gremlins\n\n";
-  write_rankings(game.characters, game.cfg, out);
-  restart_daily_logs(out);
-
+  write_rankings(night.ranked, game.cfg, out);
+  out << unwritten_logs.str();
   out << "Loading Configuration File....\n\n";
   out << "Updating Configuration File....\n\n";
-  if (!count_down(game.characters, game.config, out, err)) return kExitFailed;
-  if (FileStatus s = save_config(game.config); !s) {
-    out << "FILE config.inf not found\n";
-    err << "dailymaint: " << file_problem(kConfigFile, s) << "\n";
-    return kExitFailed;
-  }
+  if (night.reroll) write_top_players(night.ranked, out);
   out << "Daily Maintenance Program has ran successful!!\n\n";
   return kExitDone;
 }

@@ -8,11 +8,9 @@
 
 #include "data/records.h"
 
-// Writes top.asc and top.ans from the standings of `characters`, then resets
-// every slot and balance to its starting values and saves charac.inf and
-// bank.inf. Returns false, after saying which and why on `err`, when one of
-// those two cannot be saved.
-bool reroll_game(character_rec (&characters)[kSlots], std::ostream& out, std::ostream& err);
+// Resets every slot of `characters` and every balance of `bank` to its
+// starting values.
+void reroll_game(character_rec (&characters)[kSlots], double (&bank)[kSlots]);
 
 // The whole program with its arguments `args`, in the game directory: the daily
 // reset, the gremlins (from a fresh, unseeded generator), the rankings
@@ -20,7 +18,9 @@ bool reroll_game(character_rec (&characters)[kSlots], std::ostream& out, std::os
 //
 // charac.inf, tharnvik.cfg and config.inf are read whole, and the files to be
 // replaced checked, before anything is written: a file that cannot be used stops
-// the run with the file and the cause on `err`, nothing changed. A bulletin or
-// log that cannot be written is reported on `out` and skipped. Returns the exit
+// the run with the file and the cause on `err`, nothing changed. The game files
+// (charac.inf, config.inf, bank.inf at a re-roll) and the daily logs are saved
+// as one step (data/journal.h); the bulletins are written after it. A bulletin
+// or log that cannot be written is reported on `out` and skipped. Returns the exit
 // code: 0 done, 1 failed (a file could not be read or saved), 2 usage.
 int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -414,38 +415,59 @@ TEST_F(DailymaintTest, SenselessSettingsStopTheRunBeforeAnyChange) {
   EXPECT_EQ(test_support::snapshot(), before);
 }
 
-TEST_F(DailymaintTest, ACharacterFileThatCannotBeSavedIsReportedAndNothingChanges) {
-  platform::fail_writes_after_for_testing(100);
-  std::ostringstream out, err;
-  EXPECT_EQ(run(out, err, 1), updating_lines() +
-                                  "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
-                                  "Gremlins are at work on Rafe Tallowby!\n"
-                                  "Gremlins are at work on Ostin Varrow!\n");
-  EXPECT_EQ(err.str(),
-            "dailymaint: charac.inf: cannot be written (No space left on device)\n"
-            "dailymaint: nothing was changed\n");
-  platform::fail_writes_after_for_testing(-1);
-  EXPECT_EQ(read_raw("charac.inf"),
-            std::string(reinterpret_cast<const char*>(fixture.characters), 7640));
-  EXPECT_FALSE(test_support::file_exists("RANK.asc"));
+// The night's game files and logs are one step: a disk that fills up anywhere
+// in it changes none of them.
+TEST_F(DailymaintTest, AStepThatCannotBeWrittenIsReportedAndNothingChanges) {
+  for (long budget : {100L, 7000L}) {
+    fixture.write();
+    const auto before = test_support::snapshot();
+    platform::fail_writes_after_for_testing(budget);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(out, err, 1), updating_lines() +
+                                    "\nGremlins Are Now At Work at those Dirty Little Characters\n\n"
+                                    "Gremlins are at work on Rafe Tallowby!\n"
+                                    "Gremlins are at work on Ostin Varrow!\n");
+    EXPECT_EQ(err.str(),
+              "dailymaint: orvek.jnl: cannot be written (No space left on device)\n"
+              "dailymaint: nothing was changed\n");
+    platform::fail_writes_after_for_testing(-1);
+    EXPECT_EQ(test_support::snapshot(), before) << budget;
+  }
 }
 
-TEST_F(DailymaintTest, AConfigInfThatCannotBeSavedKeepsTheCountdownAndFails) {
+// Killed at any write, fsync or rename, the night's game files and logs are all
+// of the night before or all of the night after.
+TEST_F(DailymaintTest, AKillAtAnyOperationLeavesTheWholeNightOrNoneOfIt) {
+  const char* kStep[] = {"charac.inf", "config.inf", "jousts.asc", "jousts.ans",
+                         "userlog.asc", "userlog.ans", "mystical.asc", "mystical.ans"};
+  auto step_files = [&] {
+    std::map<std::string, std::string> files;
+    for (const char* name : kStep) files[name] = read_raw(name);
+    return files;
+  };
+  const auto before = step_files();
   std::ostringstream first;
   run(first);
-  long written = 0;
-  for (const char* file : {"charac.inf", "RANK.asc", "RANK.ans", "jousts.asc", "jousts.ans",
-                           "userlog.asc", "userlog.ans", "mystical.asc", "mystical.ans"}) {
-    written += static_cast<long>(read_raw(file).size());
-  }
-  fixture.write();
-  platform::fail_writes_after_for_testing(written);
-  std::ostringstream out, err;
-  EXPECT_EQ(run(out, err, 1), updating_lines() + kGremlinsAtWork + kRankingsDone +
-                                  kConfigSteps + "FILE config.inf not found\n");
-  EXPECT_EQ(err.str(), "dailymaint: config.inf: cannot be written (No space left on device)\n");
-  platform::fail_writes_after_for_testing(-1);
-  EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
+  const auto after = step_files();
+  ASSERT_NE(before, after);
+  int before_seen = 0, after_seen = 0;
+  test_support::crash_at_every_operation(
+      [&] {
+        fixture.write();
+        for (const auto& [name, bytes] : before) test_support::write_raw(name, bytes);
+      },
+      [] {
+        std::ostringstream out, err;
+        run_dailymaint({}, out, err);
+      },
+      [&](int n, test_support::Crash) {
+        const auto now = step_files();
+        EXPECT_TRUE(now == before || now == after) << "half a night after operation " << n;
+        (now == after ? after_seen : before_seen)++;
+        EXPECT_TRUE(test_support::temporary_files().empty()) << "after operation " << n;
+      });
+  EXPECT_GT(before_seen, 0);
+  EXPECT_GT(after_seen, 1);
 }
 
 TEST_F(DailymaintTest, ABankFileThatCannotBeReplacedStopsADueRerollBeforeAnyChange) {

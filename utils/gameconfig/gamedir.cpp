@@ -70,7 +70,7 @@ bool load_part(const char* name, Load load, bool& have, std::string& error) {
 // (no call or other program writes in between), is held; otherwise false, with
 // the reason in `error`.
 bool locked(const GameLock& lock, std::string& error) {
-  if (!lock.held()) error = lock_problem(lock.error());
+  if (!lock.held()) error = lock.problem();
   return lock.held();
 }
 

@@ -5,6 +5,7 @@
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/journal.h"
 #include "utils/arguments.h"
 
 namespace {
@@ -66,39 +67,36 @@ std::string read_answer(std::istream& in) {
   return line;
 }
 
-// Writes the four files in order, reporting on `out`. Returns the exit code.
+template <typename T>
+std::string bytes_of(const T& table) {
+  return std::string(reinterpret_cast<const char*>(&table), sizeof table);
+}
+
+// Writes the four files as one step, reporting on `out`. Returns the exit code.
 int write_files(const character_rec (&characters)[kSlots], const double (&bank)[kSlots],
                 std::ostream& out, std::ostream& err) {
   GameLock lock;  // no call saves in between
   if (!lock.held()) {
-    err << "newgame: " << lock_problem(lock.error()) << "\n";
-    return kExitFailed;
-  }
-  if (FileStatus s = save_characters(characters); !s) {
-    out << "File doesn't exist\n";
-    err << "newgame: " << file_problem(kCharacterFile, s) << "\n";
-    return kExitFailed;
-  }
-  if (FileStatus s = save_bank(bank); !s) {
-    err << "newgame: " << file_problem(kBankFile, s) << "\n";
+    err << "newgame: " << lock.problem() << "\n";
     return kExitFailed;
   }
   config_rec config;
   std::memset(&config, 0, sizeof config);
   config.rerolldays = kStartingRerollDays;
   set_text(config.lastcharacter, "Nobody");
-  if (FileStatus s = save_config(config); !s) {
-    out << "FILE config.inf not found\n";
-    err << "newgame: " << file_problem(kConfigFile, s) << "\n";
+  vote_rec votes = {};
+  std::string failed;
+  if (FileStatus s = replace_files({{kCharacterFile, bytes_of(characters)},
+                                    {kBankFile, bytes_of(bank)},
+                                    {kConfigFile, bytes_of(config)},
+                                    {kVoteFile, bytes_of(votes)}},
+                                   &failed);
+      !s) {
+    err << "newgame: " << file_problem(failed, s) << "\n";
     return kExitFailed;
   }
   out << "Configuration File Configured!!\n\n";
   out << "Creating a *NEW* VOTE.REC file\n\r";
-  vote_rec votes = {};
-  if (FileStatus s = save_votes(votes); !s) {
-    err << "newgame: " << file_problem(kVoteFile, s) << "\n";
-    return kExitFailed;
-  }
   return kExitDone;
 }
 

@@ -169,30 +169,51 @@ TEST(Newgame, AFileThatCannotBeReplacedIsFoundBeforeAnythingIsWritten) {
   }
 }
 
-// A disk that fills up part way: the game's own message where it has one, the
-// cause on standard error, exit 1.
-TEST(Newgame, AFileThatCannotBeWrittenStopsTheRunWithExitOne) {
-  struct Case {
-    long budget;
-    const char* failed;
-    std::string tail;  // printed after the line end of "Information ..."
-  } cases[] = {
-      {0, "charac.inf", "File doesn't exist\n"},
-      {7640, "bank.inf", ""},
-      {7800, "config.inf", "FILE config.inf not found\n"},
-      {7837, "vote.rec", "Configuration File Configured!!\n\nCreating a *NEW* VOTE.REC file\n\r"},
-  };
-  for (const Case& c : cases) {
+// A disk that fills up part way: the four files are one step, so nothing of the
+// new game is written; the cause on standard error, exit 1.
+TEST(Newgame, AFileThatCannotBeWrittenStopsTheRunWithNothingChanged) {
+  for (long budget : {0L, 5000L, 7837L}) {
     GameDir dir;
-    platform::fail_writes_after_for_testing(c.budget);
+    platform::fail_writes_after_for_testing(budget);
     std::ostringstream out, err;
-    EXPECT_EQ(run({}, "Arthur\n", out, err), 1) << c.failed;
+    EXPECT_EQ(run({}, "Arthur\n", out, err), 1) << budget;
     platform::fail_writes_after_for_testing(-1);
-    EXPECT_EQ(out.str(), "Lord Writing    Information Lord Arthur\n\r" + c.tail) << c.failed;
-    EXPECT_EQ(err.str(), "newgame: " + std::string(c.failed) +
-                             ": cannot be written (No space left on device)\n");
-    EXPECT_FALSE(test_support::file_exists(c.failed));
+    EXPECT_EQ(out.str(), "Lord Writing    Information Lord Arthur\n\r") << budget;
+    EXPECT_EQ(err.str(), "newgame: orvek.jnl: cannot be written (No space left on device)\n"
+                         "newgame: nothing was changed\n");
+    EXPECT_EQ(test_support::snapshot(), (std::map<std::string, std::string>{})) << budget;
   }
+}
+
+// Killed at any write, fsync or rename, newgame leaves the old world or the new
+// one, never a mix, and no temporary file.
+TEST(Newgame, AKillAtAnyOperationLeavesTheOldWorldOrTheNew) {
+  GameDir dir;
+  auto world_of = [](const char* sysop) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run({"--yes"}, sysop, out, err), 0);
+    return test_support::snapshot();
+  };
+  const auto new_world = world_of("Arthur\n");
+  const auto old_world = world_of("Merlin\n");
+  ASSERT_NE(new_world, old_world);
+  int old_seen = 0, new_seen = 0;
+  test_support::crash_at_every_operation(
+      [&] {
+        for (const auto& [name, bytes] : old_world) test_support::write_raw(name, bytes);
+      },
+      [] {
+        std::ostringstream out, err;
+        run({"--yes"}, "Arthur\n", out, err);
+      },
+      [&](int n, test_support::Crash crash) {
+        const auto now = test_support::snapshot();
+        EXPECT_TRUE(now == old_world || now == new_world) << "a mixed world after operation " << n;
+        EXPECT_TRUE(crash == test_support::Crash::killed || now == new_world);
+        (now == new_world ? new_seen : old_seen)++;
+      });
+  EXPECT_GT(old_seen, 0);
+  EXPECT_GT(new_seen, 1);
 }
 
 TEST(NewgameProgram, ArthurAndAFortyCharacterAnswer) {

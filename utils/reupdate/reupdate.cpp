@@ -19,7 +19,7 @@ int run_reupdate(std::span<const std::string> args, std::ostream& out, std::ostr
   if (!arguments_known(args, {}, "reupdate", kUsage, out, err)) return kExitUsage;
   GameLock lock;  // no call saves in between
   if (!lock.held()) {
-    err << "reupdate: " << lock_problem(lock.error()) << "\n"
+    err << "reupdate: " << lock.problem() << "\n"
         << "reupdate: nothing was changed\n";
     return kExitFailed;
   }

@@ -1,0 +1,144 @@
+#include "data/journal.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "data/gamefiles.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "ORVEK STEP 1\n";
+constexpr std::string_view kEnd = "END ";
+constexpr size_t kChecksumDigits = 16;
+
+uint64_t checksum(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string hex(uint64_t value) {
+  char text[kChecksumDigits + 1];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Reads a line of `bytes` from `at`, without its line end; false when there is
+// no line end.
+bool take_line(const std::string& bytes, size_t& at, std::string& line) {
+  size_t end = bytes.find('\n', at);
+  if (end == std::string::npos) return false;
+  line = bytes.substr(at, end - at);
+  at = end + 1;
+  return true;
+}
+
+// Reads a decimal count of at most 9 digits.
+bool take_size(const std::string& bytes, size_t& at, size_t& size) {
+  std::string line;
+  if (!take_line(bytes, at, line) || line.empty() || line.size() > 9) return false;
+  size = 0;
+  for (char c : line) {
+    if (c < '0' || c > '9') return false;
+    size = size * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
+}
+
+FileStatus apply(const std::vector<FileChange>& changes, std::string* failed) {
+  for (const FileChange& change : changes) {
+    FileStatus status =
+        platform::replace_file(change.name, change.bytes, platform::Durability::file_only);
+    if (!status) {
+      if (failed != nullptr) *failed = change.name;
+      return status;
+    }
+  }
+  platform::sync_directory(kJournalFile);
+  return platform::remove_file(kJournalFile);
+}
+
+}  // namespace
+
+std::string journal_bytes(const std::vector<FileChange>& changes) {
+  std::string bytes(kMagic);
+  bytes += std::to_string(changes.size()) + "\n";
+  for (const FileChange& change : changes) {
+    bytes += change.name + "\n" + std::to_string(change.bytes.size()) + "\n" + change.bytes;
+  }
+  bytes += std::string(kEnd) + hex(checksum(bytes)) + "\n";
+  return bytes;
+}
+
+bool parse_journal(const std::string& bytes, std::vector<FileChange>& changes) {
+  const size_t trailer = kEnd.size() + kChecksumDigits + 1;
+  if (bytes.size() < kMagic.size() + trailer || bytes.compare(0, kMagic.size(), kMagic) != 0) {
+    return false;
+  }
+  const size_t body = bytes.size() - trailer;
+  if (bytes.compare(body, kEnd.size(), kEnd) != 0 || bytes.back() != '\n' ||
+      bytes.compare(body + kEnd.size(), kChecksumDigits,
+                    hex(checksum(std::string_view(bytes).substr(0, body)))) != 0) {
+    return false;
+  }
+  size_t at = kMagic.size(), count = 0;
+  if (!take_size(bytes, at, count)) return false;
+  std::vector<FileChange> found;
+  for (size_t i = 0; i < count; ++i) {
+    FileChange change;
+    size_t size = 0;
+    if (!take_line(bytes, at, change.name) || !plain_file_name(change.name) ||
+        !take_size(bytes, at, size) || size > body - at) {
+      return false;
+    }
+    change.bytes = bytes.substr(at, size);
+    at += size;
+    found.push_back(std::move(change));
+  }
+  if (at != body) return false;
+  changes = std::move(found);
+  return true;
+}
+
+FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed) {
+  if (changes.size() == 1) {
+    FileStatus status = platform::replace_file(changes[0].name, changes[0].bytes);
+    if (!status && failed != nullptr) *failed = changes[0].name;
+    return status;
+  }
+  if (FileStatus status = platform::replace_file(kJournalFile, journal_bytes(changes),
+                                                 platform::Durability::file_only);
+      !status) {
+    if (failed != nullptr) *failed = kJournalFile;
+    return status;
+  }
+  return apply(changes, failed);
+}
+
+UnfinishedStep read_unfinished_step() {
+  UnfinishedStep step;
+  struct stat st;
+  if (lstat(kJournalFile, &st) != 0 && errno == ENOENT) return step;  // the common case, at once
+  std::string bytes;
+  FileStatus status = platform::read_file(kJournalFile, bytes);
+  if (status.kind == FileStatus::missing) return step;
+  step.present = true;
+  step.status = status;
+  step.damaged = !status || !parse_journal(bytes, step.changes);
+  return step;
+}
+
+FileStatus finish_unfinished_step() {
+  platform::remove_stale_temporaries(".");
+  UnfinishedStep step = read_unfinished_step();
+  if (!step.present) return {};
+  if (!step.status) return step.status;
+  if (step.damaged) return {FileStatus::damaged};
+  return apply(step.changes, nullptr);
+}
