@@ -91,8 +91,10 @@ void game_main(int argc, char** argv) {
   lottery_offer();
   menu();
   player().currenthp = player().hitpoints;
-  player().dead = 'N';
-  writeinfo();  // alive again for the other nodes, and a beating from now on shows
+  if (player().dead == 'Y') {
+    player().dead = 'N';
+    writeinfo();  // alive again for the other nodes, so that a new beating shows
+  }
   world.playing = true;
   on_beaten(killedelsewhere);
   command();

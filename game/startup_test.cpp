@@ -218,6 +218,7 @@ TEST(Startup, AMissingDataFileClosesTheGameWithoutWritingAnything) {
     for (const auto& entry : std::filesystem::directory_iterator(call.dir())) {
       after[entry.path().filename()] = call.file(entry.path().filename());
     }
+    after.erase(kLockFile);  // the game directory's lock holds no data
     EXPECT_EQ(after, before) << c.file;
   }
 }

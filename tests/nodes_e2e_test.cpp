@@ -254,9 +254,10 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   pat.at("What is your Desire [Fights Left (19)] --> ", "6");
   pat.door().read_until(kTown);
 
-  // Olga, still at the town, learns at her next prompt that she was beaten, and
-  // her call ends as a death in the arena ends it.
+  // Olga, still at the town, looks at her statistics; back at the town she
+  // learns that she was beaten, and her call ends as a death in the arena ends it.
   olga.door().type("Y\r");
+  olga.at("-More-", "");
   olga.at("-More-", "");
   EXPECT_NE(olga.door().transcript().find("PAT has just killed you..."), std::string::npos)
       << olga.door().transcript();
@@ -358,7 +359,7 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   game.add_caller(7, "BEN BAY", 10, 10, [](character_rec& c) { c.timestoday = 3; });
   Node amy(game, "AMY", "ASH");
   amy.to_town();
-  amy.bank(-100);  // bank.inf saved: 900
+  amy.bank(-100);  // charac.inf and bank.inf saved: 1100 on hand, 900 in the bank
 
   std::string run = "cd '" + game.dir + "' && '" + built_program("utils/dailymaint") + "' >/dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0);
@@ -367,16 +368,18 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   ASSERT_EQ(double(night[6].gold), 0) << "the gremlins took the gold on hand";
   ASSERT_EQ(night[6].timestoday, 0);
 
-  amy.bank(-50);  // bank.inf saved again: 850
+  amy.bank(-50);  // saved again: 850 in the bank
   EXPECT_EQ(amy.quit(), 0);  // charac.inf saved
 
   character_rec table[kSlots];
   game.characters(table);
   double balances[kSlots];
   game.bank(balances);
-  EXPECT_EQ(double(table[6].gold), 150) << "the night's 0 plus her two withdrawals";
+  EXPECT_EQ(double(table[6].gold), 50)
+      << "the night's 0 (the gremlins took the first withdrawal too, on disk with it) plus the second";
   EXPECT_EQ(balances[6], 850);
-  EXPECT_EQ(table[6].timestoday, 1) << "her call, counted in the new day";
+  EXPECT_EQ(table[6].timestoday, 0)
+      << "her call was on disk (with the first withdrawal) before the night started the day afresh";
   EXPECT_EQ(table[6].timesplayed, 1);
   EXPECT_EQ(table[6].gremlinmark, 0);
   EXPECT_EQ(table[6].spells[0], night[6].spells[0]) << "the gremlins' work stays";

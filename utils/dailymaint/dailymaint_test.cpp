@@ -435,10 +435,10 @@ TEST_F(DailymaintTest, AStepThatCannotBeWrittenIsReportedAndNothingChanges) {
   }
 }
 
-// Killed at any write, fsync or rename, the night's game files and logs are all
-// of the night before or all of the night after.
-TEST_F(DailymaintTest, AKillAtAnyOperationLeavesTheWholeNightOrNoneOfIt) {
-  const char* kStep[] = {"charac.inf", "config.inf", "jousts.asc", "jousts.ans",
+// Killed at any write, fsync or rename, the night's game files and logs (and the
+// bank at a re-roll) are all of the night before or all of the night after.
+void expect_whole_night_or_none(const Fixture& fixture) {
+  const char* kStep[] = {"charac.inf", "config.inf", "bank.inf", "jousts.asc", "jousts.ans",
                          "userlog.asc", "userlog.ans", "mystical.asc", "mystical.ans"};
   auto step_files = [&] {
     std::map<std::string, std::string> files;
@@ -470,6 +470,14 @@ TEST_F(DailymaintTest, AKillAtAnyOperationLeavesTheWholeNightOrNoneOfIt) {
   EXPECT_GT(after_seen, 1);
 }
 
+TEST_F(DailymaintTest, AKillAtAnyOperationLeavesTheWholeNightOrNoneOfIt) {
+  for (int16_t days : {5, 0}) {  // a plain night, and the night of a re-roll
+    fixture.config.rerolldays = days;
+    fixture.write();
+    expect_whole_night_or_none(fixture);
+  }
+}
+
 TEST_F(DailymaintTest, ABankFileThatCannotBeReplacedStopsADueRerollBeforeAnyChange) {
   fixture.config.rerolldays = 0;
   fixture.write();
@@ -487,25 +495,18 @@ TEST_F(DailymaintTest, ABankFileThatCannotBeReplacedStopsADueRerollBeforeAnyChan
   EXPECT_TRUE(run(day).ends_with(kDone));
 }
 
-TEST_F(DailymaintTest, ARerollThatFailsToSaveTheBankLeavesTheCountdownForTheNextRun) {
+TEST_F(DailymaintTest, ARerollThatCannotBeSavedLeavesTheCountdownForTheNextRun) {
   fixture.config.rerolldays = 0;
   fixture.write();
-  std::ostringstream first;
-  run(first);
-  long written = 0;  // everything up to the bank: charac.inf twice, the texts, top.*
-  for (const char* file : {"charac.inf", "charac.inf", "RANK.asc", "RANK.ans", "jousts.asc",
-                           "jousts.ans", "userlog.asc", "userlog.ans", "mystical.asc",
-                           "mystical.ans", "top.asc", "top.ans"}) {
-    written += static_cast<long>(read_raw(file).size());
-  }
-  fixture.write();
-  platform::fail_writes_after_for_testing(written);
+  const auto before = test_support::snapshot();
+  platform::fail_writes_after_for_testing(7700);
   std::ostringstream out, err;
-  EXPECT_EQ(run(out, err, 1), updating_lines() + kGremlinsAtWork + kRankingsDone +
-                                  kConfigSteps + "\x1b[0m");
-  EXPECT_EQ(err.str(), "dailymaint: bank.inf: cannot be written (No space left on device)\n");
+  run(out, err, 1);
+  EXPECT_EQ(err.str(),
+            "dailymaint: orvek.jnl: cannot be written (No space left on device)\n"
+            "dailymaint: nothing was changed\n");
   platform::fail_writes_after_for_testing(-1);
-  EXPECT_EQ(read_raw("config.inf"), bytes_of(fixture.config));
+  EXPECT_EQ(test_support::snapshot(), before) << "no top players, no re-roll, the same countdown";
 }
 
 TEST(Dailymaint, RecordsThatMakeNoSenseStillMakeADay) {

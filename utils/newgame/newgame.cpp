@@ -93,6 +93,7 @@ int write_files(const character_rec (&characters)[kSlots], const double (&bank)[
                                    &failed);
       !s) {
     err << "newgame: " << file_problem(failed, s) << "\n";
+    if (failed == kJournalFile) err << "newgame: nothing was changed\n";
     return kExitFailed;
   }
   out << "Configuration File Configured!!\n\n";
