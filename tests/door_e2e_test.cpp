@@ -420,11 +420,11 @@ TEST(DoorEndToEnd, WwivChainLosesNoKeyAndKeepsWwivsTime) {
   EXPECT_NE(login.find("Time Limit         -> \x1b[36m8\n\r"), std::string::npos) << login;
   door.type("N\r");
   const std::string town = "Cross Roads [H - Help ? - Menu] --> ";
-  ASSERT_NE(door.read_until(town), "");
+  ASSERT_TRUE(door.expect_shown(town));
   for (int i = 0; i < 12; ++i) {
     door.type("%\r");
-    std::string shown = door.read_until(town);
-    ASSERT_NE(shown.find("Current Time Is "), std::string::npos) << "key " << i + 1 << ": " << shown;
+    ASSERT_NE(door.read_until("Current Time Is "), "") << "command " << i + 1;
+    ASSERT_TRUE(door.expect_shown(town)) << "command " << i + 1;
   }
   door.type("*\r");
   EXPECT_EQ(door.wait(), 0);
