@@ -24,9 +24,9 @@ struct Devices {
   platform::Keyboard* keyboard = nullptr;
   // Opens the caller's line on standard input and output.
   std::function<std::unique_ptr<platform::Line>()> open_stdio_line;
-  // Opens the caller's line on an inherited socket descriptor; null when it is
-  // not an open socket.
-  std::function<std::unique_ptr<platform::Line>(int fd)> open_socket_line;
+  // Opens the caller's line on an inherited socket descriptor; null, with the
+  // reason in `why`, when it is not an open, connected stream socket.
+  std::function<std::unique_ptr<platform::Line>(int fd, std::string& why)> open_socket_line;
   // Opens a serial device for a COM port; sets `error` on failure.
   std::function<std::unique_ptr<platform::Line>(const std::string& device, long baud, int& error)>
       open_serial_line;

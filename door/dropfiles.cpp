@@ -22,6 +22,7 @@ constexpr size_t kLineWidth = 79;
 constexpr size_t kUsernameWidth = 39;     // a character's owner field holds 39
 constexpr size_t kDisplayNameWidth = 25;  // the status bar's name column
 constexpr size_t kTextDropFileLimit = 64 * 1024;
+constexpr size_t kDoor32SpeedWidth = 10;
 
 // Returns `width` bytes of PCBOARD.SYS from `offset` as text: cut at the first NUL,
 // trailing blanks removed.
@@ -101,13 +102,59 @@ std::string name_in(const std::string& text) {
   return trimmed(trimmed(text).substr(0, kUsernameWidth));
 }
 
-// Opens the line of a DOOR32.SYS caller: the inherited socket of line 2, else
-// standard input and output (handle -1 or 0, or no socket by that number).
+// True when the caller of a DOOR32.SYS is on the socket of line 2: a handle above
+// 0 where line 1 says telnet (2), or whatever line 1 says when the sysop has set
+// ORVEK_DOOR32_SOCKET=yes. A BBS that writes 0 may still read that socket itself
+// (WWIV pumps it to the door's standard input), and two readers lose keys.
+bool door32_socket_carries_caller() {
+  if (session.socket_handle <= 0) return false;
+  switch (session.door32_socket) {
+    case Door32Socket::always:
+      return true;
+    case Door32Socket::never:
+      return false;
+    case Door32Socket::by_comm_type:
+      break;
+  }
+  return session.door32_comm_type == 2;
+}
+
+// Opens the line of a DOOR32.SYS caller: the inherited socket of line 2 where it
+// carries the caller and is a connected stream socket, else standard input and
+// output. A handle that was meant to be used and cannot be is reported to the
+// sysop with the reason.
 void open_door32_line() {
-  if (session.socket_handle > 0 && devices.open_socket_line) {
-    devices.line = devices.open_socket_line(session.socket_handle);
+  if (door32_socket_carries_caller() && devices.open_socket_line) {
+    std::string why;
+    devices.line = devices.open_socket_line(session.socket_handle, why);
+    if (!devices.line) {
+      sysop_notice(format("Sysop --> %s line 2: %s; the caller is taken on standard input and output\n\r",
+                          session.PATH.c_str(), why.c_str()));
+    }
   }
   if (!devices.line) devices.line = devices.open_stdio_line();
+}
+
+// True when DOOR32.SYS line 9 counts seconds: as the sysop says, or else when the
+// BBS of line 4 is WWIV, which writes seconds there.
+bool door32_time_in_seconds() {
+  switch (session.door32_time) {
+    case Door32Time::minutes:
+      return false;
+    case Door32Time::seconds:
+      return true;
+    case Door32Time::by_bbs:
+      break;
+  }
+  return line(4).rfind("WWIV", 0) == 0;
+}
+
+// Returns the whole minutes left of DOOR32.SYS line 9 (seconds rounded down),
+// held to 16 bits.
+int16_t door32_minutes_left() {
+  long left = std::strtol(line(9).c_str(), nullptr, 10);
+  if (door32_time_in_seconds()) left /= 60;
+  return static_cast<int16_t>(std::clamp<long>(left, INT16_MIN, INT16_MAX));
 }
 
 // The port speed of PCBOARD.SYS: five characters, ended at a NUL, and at a blank
@@ -125,6 +172,14 @@ std::string pcb_port_speed() {
 std::string speed_text(const std::string& text) {
   std::string speed = text.substr(0, 5);
   return speed.substr(0, speed.find(' '));
+}
+
+// The speed of DOOR32.SYS line 3 for the status bar: the whole number (115200
+// has six digits), ended at the first blank, at most ten characters.
+std::string door32_speed_text(const std::string& text) {
+  size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+  std::string speed = text.substr(start, text.find_first_of(" \t", start) - start);
+  return speed.substr(0, kDoor32SpeedWidth);
 }
 
 // Opens the sysop's console for this session: the terminal itself for a local
@@ -219,7 +274,7 @@ void ReadDoor32Sys() {
   read_text_drop_file();
   session.username = name_in(line(7));
   if (session.username.empty()) session.username = name_in(line(6));
-  session.timeleft = static_cast<int16_t>(number_in(line(9), INT16_MIN, INT16_MAX));
+  session.timeleft = door32_minutes_left();
   session.color = std::strtol(line(10).c_str(), nullptr, 10) != 0 ? 1 : 0;
   refuse_without_time();
   findendtime();
@@ -227,10 +282,11 @@ void ReadDoor32Sys() {
 
 void ConvertDoor32Sys() {
   session.DisplayName = session.username.substr(0, kDisplayNameWidth);
-  session.DisplayBaud = speed_text(line(3));
+  session.DisplayBaud = door32_speed_text(line(3));
   session.local = 0;
   session.portsetup = session.DisplayBaud;
   session.node = static_cast<int>(number_in(line(11), 0, 9999));
+  session.door32_comm_type = static_cast<int>(number_in(line(1), -1, 9));
   session.socket_handle = static_cast<int>(number_in(line(2), -1, INT32_MAX));
 }
 

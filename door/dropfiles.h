@@ -14,16 +14,22 @@ void ReadQBBSFile();
 void ConvertQBBSFile();
 
 // DOOR32.SYS (BBS type DOOR32): the caller is known by the alias of line 7 (the
-// real name of line 6 when the alias is blank); line 9's minutes left below 1
-// refuse the call; line 10 other than 0 is colour; line 11 is the node. A DOOR32
-// caller is never the local sysop, whatever the comm type of line 1 says.
+// real name of line 6 when the alias is blank); line 9 is the time left, in
+// minutes, or in seconds (rounded down to whole minutes) when line 4 begins with
+// "WWIV" or the sysop's ORVEK_DOOR32_TIME says so; less than a minute refuses the
+// call; line 10 other than 0 is colour; line 11 is the node; line 3 is the speed
+// for the status bar, whole. A DOOR32 caller is never the local sysop, whatever
+// the comm type of line 1 says.
 void ReadDoor32Sys();
 void ConvertDoor32Sys();
 
-// Opens the caller's line for a remote session: for DOOR32.SYS the socket of
-// line 2 when it is an open socket descriptor of this process; otherwise the
+// Opens the caller's line for a remote session. For DOOR32.SYS: the socket of
+// line 2 where line 1 says telnet (2), or any comm type with the sysop's
+// ORVEK_DOOR32_SOCKET=yes, when it is a connected stream socket; otherwise
+// standard input and output, and a handle that was meant to be used and cannot
+// be is reported to the sysop with the reason. For the other drop files: the
 // serial device named by the environment variable ORVEK_COM<digit> when it is
-// set (not for DOOR32.SYS), else standard input and output.
+// set, else standard input and output.
 void OpenCommPort();
 
 struct DropFile {

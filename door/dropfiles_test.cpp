@@ -15,6 +15,8 @@
 
 #include "door/devices.h"
 #include "door/session.h"
+#include "door/settings.h"
+#include "door/sysop.h"
 #include "tests/support/call_harness.h"
 #include "tests/support/unprivileged.h"
 
@@ -231,27 +233,96 @@ TEST(DropFiles, AnUnreadableDropFileIsReportedWithTheCause) {
   EXPECT_EQ(*result, 0);
 }
 
-// A socket pair whose door end is descriptor `number`, as a BBS hands a DOOR32
-// door its caller. REQUIRES: `number` is not open in this process.
+// A socket at descriptor `number`, as a BBS hands a DOOR32 door its caller: the
+// door's end of a connected pair by default, or a socket that carries no caller.
+// REQUIRES: `number` is not open in this process.
 class InheritedSocket {
  public:
-  explicit InheritedSocket(int number) : number_(number) {
+  enum Kind { kConnected, kListening, kDatagram };
+  explicit InheritedSocket(int number, Kind kind = kConnected) : number_(number) {
     EXPECT_EQ(fcntl(number, F_GETFD), -1) << "descriptor " << number << " is in use";
-    int fds[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    EXPECT_EQ(dup2(fds[0], number), number);
-    close(fds[0]);
-    caller_ = fds[1];
+    int fd = -1;
+    if (kind == kConnected) {
+      int fds[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+      fd = fds[0];
+      caller_ = fds[1];
+    } else if (kind == kListening) {
+      fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sa_family_t autobind = AF_UNIX;  // the family alone: a fresh abstract name
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&autobind), sizeof autobind), 0);
+      EXPECT_EQ(listen(fd, 1), 0);
+    } else {
+      fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    }
+    EXPECT_EQ(dup2(fd, number), number);
+    close(fd);
   }
   ~InheritedSocket() {
     close(number_);
-    close(caller_);
+    if (caller_ >= 0) close(caller_);
   }
   int caller() const { return caller_; }
 
  private:
   int number_;
-  int caller_;
+  int caller_ = -1;
+};
+
+// The local screen's rows as one text, each row 80 columns wide, so that a line
+// the screen wrapped reads as written.
+std::string whole_screen() {
+  std::string text;
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    std::string line = devices.screen.text(row);
+    text += line + std::string(platform::Screen::kColumns - line.size(), ' ');
+  }
+  return text;
+}
+
+// What the process writes to standard error while it lives.
+class CapturedStderr {
+ public:
+  CapturedStderr() {
+    char pattern[] = "/tmp/orvek-stderr-XXXXXX";
+    file_ = mkstemp(pattern);
+    path_ = pattern;
+    saved_ = dup(STDERR_FILENO);
+    dup2(file_, STDERR_FILENO);
+  }
+  ~CapturedStderr() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    close(file_);
+    unlink(path_.c_str());
+  }
+  std::string text() const {
+    std::string bytes;
+    char chunk[512];
+    for (off_t at = 0;;) {
+      ssize_t n = pread(file_, chunk, sizeof chunk, at);
+      if (n <= 0) return bytes;
+      bytes.append(chunk, static_cast<size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  int file_ = -1;
+  int saved_ = -1;
+  std::string path_;
+};
+
+// Sets an environment variable for a scope; null unsets it.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : name_(name) {
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedSetting() { unsetenv(name_); }
+
+ private:
+  const char* name_;
 };
 
 TEST(Door32, TodaysBbsFilesGiveNameTimeColourAndLine) {
@@ -259,19 +330,20 @@ TEST(Door32, TodaysBbsFilesGiveNameTimeColourAndLine) {
     const char* file;
     const char* username;
     const char* baud;
-    int socket;  // the descriptor the caller is on; -1: standard input and output
+    int socket;      // the descriptor of line 2, open as a connected socket; -1: none
+    bool on_socket;  // the caller is on that socket, not on standard input and output
   } cases[] = {
       // Comm type 0 and handle -1 for a telnet caller on standard input and output.
-      {"synchronet-stdio-DOOR32.SYS", "John Smith", "38400", -1},
-      {"synchronet-socket-DOOR32.SYS", "John Smith", "38400", 23},
+      {"synchronet-stdio-DOOR32.SYS", "John Smith", "38400", -1, false},
+      {"synchronet-socket-DOOR32.SYS", "John Smith", "38400", 23, true},
       // Handle 0: the pty the door inherits as standard input.
-      {"mystic110-DOOR32.SYS", "John Smith", "38400", -1},
+      {"mystic110-DOOR32.SYS", "John Smith", "38400", -1, false},
       // Comm type 0 at the console is still no local session.
-      {"mystic110-local-DOOR32.SYS", "Jane Sysop", "38400", -1},
-      // Comm type 0 with a socket; 2640 seconds on line 9.
-      {"wwiv-DOOR32.SYS", "JOHN SMITH", "38400", 29},
+      {"mystic110-local-DOOR32.SYS", "Jane Sysop", "38400", -1, false},
+      // Comm type 0 with the socket WWIV reads itself; 2640 seconds on line 9.
+      {"wwiv-DOOR32.SYS", "JOHN SMITH", "38400", 29, false},
       // CR LF, handle -1 and a fixed number on line 9.
-      {"enigma-DOOR32.SYS", "John Smith", "57600", -1},
+      {"enigma-DOOR32.SYS", "John Smith", "57600", -1, false},
   };
   for (const Case& c : cases) {
     CallHarness call;
@@ -288,7 +360,8 @@ TEST(Door32, TodaysBbsFilesGiveNameTimeColourAndLine) {
     EXPECT_EQ(session.node, 1) << c.file;
     EXPECT_EQ(session.DisplayBaud, c.baud) << c.file;
     ASSERT_TRUE(remote()) << c.file;
-    if (c.socket >= 0) {
+    EXPECT_FALSE(CallHarness::screen_shows("Sysop -->")) << c.file;
+    if (c.on_socket) {
       EXPECT_EQ(devices.line->input_fd(), c.socket) << c.file;
       devices.line->send("hello");
       devices.line->flush();
@@ -303,8 +376,10 @@ TEST(Door32, TodaysBbsFilesGiveNameTimeColourAndLine) {
 }
 
 std::string door32(const std::string& handle, const std::string& alias, const std::string& minutes,
-                   const std::string& rest) {
-  return "2\n" + handle + "\n38400\nBBS\n7\nAnn Lee\n" + alias + "\n50\n" + minutes + "\n" + rest;
+                   const std::string& rest, const std::string& comm_type = "2",
+                   const std::string& bbs = "BBS", const std::string& speed = "38400") {
+  return comm_type + "\n" + handle + "\n" + speed + "\n" + bbs + "\n7\nAnn Lee\n" + alias + "\n50\n" +
+         minutes + "\n" + rest;
 }
 
 TEST(Door32, Variants) {
@@ -338,6 +413,133 @@ TEST(Door32, Variants) {
     EXPECT_EQ(session.node, c.node) << c.name;
     EXPECT_EQ(session.local, 0) << c.name;
     EXPECT_EQ(devices.line.get(), call.caller) << c.name;
+  }
+}
+
+// The socket of line 2 carries the caller only where line 1 says telnet, or where
+// the sysop says the BBS hands it over: a BBS that writes comm type 0 (WWIV) may
+// be reading that socket itself, and two readers lose the caller's keys.
+TEST(Door32, CommTypeDecidesWhetherTheSocketCarriesTheCaller) {
+  struct Case {
+    const char* comm_type;
+    const char* handle;
+    const char* setting;  // ORVEK_DOOR32_SOCKET; null: unset
+    bool on_socket;
+  } cases[] = {
+      {"2", "40", nullptr, true},    {"0", "40", nullptr, false}, {"1", "40", nullptr, false},
+      {"0", "40", "yes", true},      {"1", "40", "YES", true},    {"2", "40", "no", false},
+      {"2", "-1", nullptr, false},   {"2", "0", nullptr, false},  {"0", "-1", "yes", false},
+      {"x", "40", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("comm type ") + c.comm_type + ", handle " + c.handle +
+                             ", ORVEK_DOOR32_SOCKET=" + (c.setting ? c.setting : "(unset)");
+    CallHarness call;
+    InheritedSocket socket(40);
+    ScopedSetting setting("ORVEK_DOOR32_SOCKET", c.setting);
+    read_door_settings();
+    call.write_file("DOOR32.SYS", door32(c.handle, "Ann", "20", "1\n1\n", c.comm_type));
+    ASSERT_EQ(read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS"), -1) << name;
+    EXPECT_EQ(call.run([] { OpenCommPort(); }), -1) << name;
+    ASSERT_TRUE(remote()) << name;
+    if (c.on_socket) {
+      EXPECT_EQ(devices.line->input_fd(), 40) << name;
+    } else {
+      EXPECT_EQ(devices.line.get(), call.caller) << name << ": standard input and output";
+    }
+    EXPECT_FALSE(CallHarness::screen_shows("Sysop -->")) << name << ": nothing to report";
+  }
+}
+
+// A handle that should carry the caller and cannot is no reason to end the call:
+// the caller is taken on standard input and output and the sysop is told why.
+TEST(Door32, AHandleThatCarriesNoCallerIsReportedAndStandardIoUsed) {
+  struct Case {
+    const char* name;
+    std::optional<InheritedSocket::Kind> kind;  // the socket at descriptor 41; none: closed
+    const char* why;
+  } cases[] = {
+      {"listening", InheritedSocket::kListening,
+       "socket 41 is listening for connections, not connected to a caller"},
+      {"datagram", InheritedSocket::kDatagram, "socket 41 is not a stream socket (a datagram socket, perhaps)"},
+      {"closed", std::nullopt, "descriptor 41 is not open"},
+  };
+  for (const Case& c : cases) {
+    std::optional<InheritedSocket> socket;
+    if (c.kind) socket.emplace(41, *c.kind);
+    CallHarness call;
+    read_door_settings();
+    call.write_file("DOOR32.SYS", door32("41", "Ann", "20", "1\n1\n"));
+    const std::string path = call.dir() + "/DOOR32.SYS";
+    ASSERT_EQ(read_drop_file(call, "DOOR32", path), -1) << c.name;
+    CapturedStderr errors;
+    EXPECT_EQ(call.run([] { OpenCommPort(); }), -1) << c.name << ": the call goes on";
+    EXPECT_EQ(devices.line.get(), call.caller) << c.name;
+    const std::string notice =
+        "Sysop --> " + path + " line 2: " + c.why + "; the caller is taken on standard input and output";
+    EXPECT_EQ(errors.text(), notice + "\n\r") << c.name;
+    EXPECT_NE(whole_screen().find(notice), std::string::npos) << c.name;
+    EXPECT_EQ(call.caller->output(), "") << c.name << ": the caller never sees the notice";
+  }
+}
+
+// Line 9 counts minutes, or seconds where the BBS of line 4 is WWIV (or the sysop
+// says so); seconds are rounded down, and less than a minute is no time at all.
+TEST(Door32, TimeLeftInMinutesOrSeconds) {
+  struct Case {
+    const char* bbs;
+    const char* left;
+    const char* setting;  // ORVEK_DOOR32_TIME; null: unset
+    int16_t minutes;      // the call's minutes; 0: refused
+  } cases[] = {
+      {"WWIV 5.9.0", "480", nullptr, 8},
+      {"WWIV 5.9.0", "2640", nullptr, 30},
+      {"WWIV 5.9.0", "119", nullptr, 1},
+      {"WWIV 5.9.0", "60", nullptr, 1},
+      {"WWIV 5.9.0", "59", nullptr, 0},
+      {"WWIV 5.9.0", "0", nullptr, 0},
+      {"WWIV 5.9.0", "20", "minutes", 20},
+      {"Synchronet BBS for Linux  Version 3.22a", "20", nullptr, 20},
+      {"Mystic 1.10 A38", "480", "seconds", 8},
+      {"Mystic 1.10 A38", "480", "SECONDS", 8},
+      {"ENiGMA 0.0.14-beta", "546", nullptr, 30},
+      {"A BBS after WWIV", "20", nullptr, 20},
+      {"Mystic 1.10 A38", "45", "hours", 30},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.bbs) + ", " + c.left + ", ORVEK_DOOR32_TIME=" +
+                             (c.setting ? c.setting : "(unset)");
+    CallHarness call;
+    ScopedSetting setting("ORVEK_DOOR32_TIME", c.setting);
+    read_door_settings();
+    call.write_file("DOOR32.SYS", door32("-1", "Ann", c.left, "1\n1\n", "0", c.bbs));
+    int code = read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS");
+    if (c.minutes == 0) {
+      EXPECT_EQ(code, 0) << name;
+      EXPECT_TRUE(CallHarness::screen_shows("Sorry, you have no more time left!!")) << name;
+      continue;
+    }
+    EXPECT_EQ(code, -1) << name;
+    EXPECT_EQ(session.timeleft, c.minutes) << name;
+    EXPECT_EQ(session.endtime, CallHarness::kStart + 60 * c.minutes) << name;
+  }
+}
+
+// DOOR32.SYS gives the speed as a number of any length: the status bar shows it
+// whole, where PCBOARD.SYS's field keeps its five characters.
+TEST(Door32, StatusBarShowsTheWholeSpeed) {
+  struct Case {
+    const char* speed;
+    const char* shown;
+  } cases[] = {{"115200", "(115200) - Ann"}, {"38400", "(38400) - Ann"}, {"  57600 baud", "(57600) - Ann"},
+               {"", "() - Ann"}};
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.write_file("DOOR32.SYS", door32("-1", "Ann", "20", "1\n7\n", "2", "BBS", c.speed));
+    ASSERT_EQ(read_drop_file(call, "DOOR32", call.dir() + "/DOOR32.SYS"), -1) << c.speed;
+    DisplayBar();
+    EXPECT_EQ(devices.screen.text(24).substr(0, 2 + std::string(c.shown).size()), std::string("7 ") + c.shown)
+        << c.speed;
   }
 }
 

@@ -19,6 +19,20 @@ struct LineRead {
   std::string typed;                       // what is typed so far
 };
 
+// Whether the socket of DOOR32.SYS line 2 carries the caller (ORVEK_DOOR32_SOCKET).
+enum class Door32Socket {
+  by_comm_type,  // only where line 1 says telnet (2)
+  always,        // yes: the BBS hands the socket over, whatever line 1 says
+  never,         // no: the caller is always on standard input and output
+};
+
+// The unit of DOOR32.SYS line 9, the time left (ORVEK_DOOR32_TIME).
+enum class Door32Time {
+  by_bbs,   // seconds when line 4 names WWIV, else minutes
+  minutes,
+  seconds,
+};
+
 struct Session {
   // Command line.
   std::string BBSTYPE;    // "PCB", "QBBS" or "DOOR32"
@@ -40,12 +54,15 @@ struct Session {
   std::string com_str = "COM1";
   bool com0 = false;        // the QuickBBS port line was exactly "COM0"
   int node = 0;             // node number: PCBOARD.SYS byte 111, DOOR32.SYS line 11
+  int door32_comm_type = 0;  // DOOR32.SYS line 1: 0 local, 1 serial, 2 telnet
   int socket_handle = -1;   // DOOR32.SYS line 2: the caller's socket, if it is one
   std::string pcblogon;     // PCBOARD.SYS logon time, five characters
 
   // Settings from the environment (door/settings.h).
   int idle_seconds = 0;  // a remote caller idle this long is sent back; 0: never
   bool utf8 = false;     // the caller's terminal takes UTF-8 instead of CP437
+  Door32Socket door32_socket = Door32Socket::by_comm_type;
+  Door32Time door32_time = Door32Time::by_bbs;
 
   // Time limit.
   int16_t timeleft = 0;  // minutes left

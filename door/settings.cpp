@@ -41,6 +41,34 @@ void read_charset() {
   local_write(format("ORVEK_CHARSET=%s is neither cp437 nor utf8; using cp437\n\r", value));
 }
 
+void read_door32_socket() {
+  session.door32_socket = Door32Socket::by_comm_type;
+  const char* value = setting("ORVEK_DOOR32_SOCKET");
+  if (value == nullptr) return;
+  if (strcasecmp(value, "yes") == 0) {
+    session.door32_socket = Door32Socket::always;
+  } else if (strcasecmp(value, "no") == 0) {
+    session.door32_socket = Door32Socket::never;
+  } else {
+    local_write(format("ORVEK_DOOR32_SOCKET=%s is neither yes nor no; going by the comm type\n\r",
+                       value));
+  }
+}
+
+void read_door32_time() {
+  session.door32_time = Door32Time::by_bbs;
+  const char* value = setting("ORVEK_DOOR32_TIME");
+  if (value == nullptr) return;
+  if (strcasecmp(value, "minutes") == 0) {
+    session.door32_time = Door32Time::minutes;
+  } else if (strcasecmp(value, "seconds") == 0) {
+    session.door32_time = Door32Time::seconds;
+  } else {
+    local_write(format("ORVEK_DOOR32_TIME=%s is neither minutes nor seconds; guessing from the BBS\n\r",
+                       value));
+  }
+}
+
 }  // namespace
 
 int idle_seconds_of(const std::string& minutes) {
@@ -56,4 +84,6 @@ int idle_seconds_of(const std::string& minutes) {
 void read_door_settings() {
   read_idle_limit();
   read_charset();
+  read_door32_socket();
+  read_door32_time();
 }

@@ -5,6 +5,12 @@
 //   ORVEK_CHARSET       cp437 (default): CP437 bytes to the caller, as a telnet
 //                       BBS expects; utf8: the same characters as UTF-8, for
 //                       callers on SSH or web terminals
+//   ORVEK_DOOR32_SOCKET unset: the socket of DOOR32.SYS line 2 carries the caller
+//                       only where line 1 says telnet (2); yes: whatever line 1
+//                       says (the BBS hands the socket over and reads nothing
+//                       itself); no: never, the caller is on standard I/O
+//   ORVEK_DOOR32_TIME   unset: DOOR32.SYS line 9 counts seconds when line 4
+//                       names WWIV, minutes otherwise; minutes or seconds: so
 // (The COM port devices and the sysop's console device are read where the port
 // and the console are opened.)
 #pragma once

@@ -52,4 +52,37 @@ TEST(DoorSettings, ReadFromTheEnvironmentWithDefaults) {
   unsetenv("ORVEK_CHARSET");
 }
 
+TEST(DoorSettings, Door32SocketAndTime) {
+  struct Case {
+    const char* socket;  // ORVEK_DOOR32_SOCKET; null: unset
+    const char* time;    // ORVEK_DOOR32_TIME; null: unset
+    Door32Socket door32_socket;
+    Door32Time door32_time;
+    const char* complaint;  // on the local screen, or ""
+  } cases[] = {
+      {nullptr, nullptr, Door32Socket::by_comm_type, Door32Time::by_bbs, ""},
+      {"yes", "seconds", Door32Socket::always, Door32Time::seconds, ""},
+      {"No", "MINUTES", Door32Socket::never, Door32Time::minutes, ""},
+      {"1", nullptr, Door32Socket::by_comm_type, Door32Time::by_bbs,
+       "ORVEK_DOOR32_SOCKET=1 is neither yes nor no; going by the comm type"},
+      {nullptr, "hours", Door32Socket::by_comm_type, Door32Time::by_bbs,
+       "ORVEK_DOOR32_TIME=hours is neither minutes nor seconds; guessing from the BBS"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    c.socket ? setenv("ORVEK_DOOR32_SOCKET", c.socket, 1) : unsetenv("ORVEK_DOOR32_SOCKET");
+    c.time ? setenv("ORVEK_DOOR32_TIME", c.time, 1) : unsetenv("ORVEK_DOOR32_TIME");
+    read_door_settings();
+    EXPECT_EQ(session.door32_socket, c.door32_socket) << c.socket;
+    EXPECT_EQ(session.door32_time, c.door32_time) << c.time;
+    if (*c.complaint) {
+      EXPECT_TRUE(CallHarness::screen_shows(c.complaint)) << c.complaint;
+    } else {
+      EXPECT_EQ(devices.screen.text(1), "");
+    }
+  }
+  unsetenv("ORVEK_DOOR32_SOCKET");
+  unsetenv("ORVEK_DOOR32_TIME");
+}
+
 }  // namespace

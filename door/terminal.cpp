@@ -119,6 +119,16 @@ void local_write(std::string_view text) {
   }
 }
 
+void sysop_notice(std::string_view text) {
+  local_write(text);
+  if (devices.echo_to_stderr || same_file(STDERR_FILENO, STDIN_FILENO) ||
+      same_file(STDERR_FILENO, STDOUT_FILENO)) {
+    return;
+  }
+  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+  (void)ignored;
+}
+
 void print_stdout(std::string_view text) {
   if (devices.line) devices.line->flush();
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -37,6 +37,11 @@ void testcarrier();
 // Writes text on the local screen only, through its ANSI interpreter.
 void local_write(std::string_view text);
 
+// Writes a notice for the sysop: on the local screen, and on standard error
+// unless standard error is where the caller is (the same file as standard input
+// or output, as a BBS that runs its doors on a pty leaves it).
+void sysop_notice(std::string_view text);
+
 // Writes text to the process's standard output (after the caller's pending
 // output). When that is where the caller is, or may be, the sysop gets a copy on
 // the local screen or standard error.

@@ -52,9 +52,11 @@ class Line {
 std::unique_ptr<Line> open_stdio_line();
 
 // The caller on a socket descriptor the door inherited from the BBS (the handle
-// of DOOR32.SYS). Returns null when `fd` is not an open socket. The descriptor is
+// of DOOR32.SYS). Returns null, with the reason in `why` ("socket 5 is listening
+// for connections, ..."), unless `fd` is an open, connected stream socket: a
+// listening, datagram or unconnected socket carries no caller. The descriptor is
 // marked close-on-exec, so that a shell run by the sysop does not hold the call.
-std::unique_ptr<Line> open_socket_line(int fd);
+std::unique_ptr<Line> open_socket_line(int fd, std::string& why);
 
 // How a line on descriptors treats its device.
 struct FdLineOptions {

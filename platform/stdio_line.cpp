@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -238,6 +239,31 @@ class FdLine : public Line {
   termios saved_{};
 };
 
+// Returns why `fd` cannot carry a caller, or "" when it is an open, connected
+// stream socket.
+std::string socket_problem(int fd) {
+  const std::string number = std::to_string(fd);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return "descriptor " + number + " is not open";
+  if (!S_ISSOCK(st.st_mode)) return "descriptor " + number + " is not a socket";
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+    return "socket " + number + " is not a stream socket (a datagram socket, perhaps)";
+  }
+  int listening = 0;
+  length = sizeof listening;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening != 0) {
+    return "socket " + number + " is listening for connections, not connected to a caller";
+  }
+  sockaddr_storage peer {};
+  length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+    return "socket " + number + " is not connected";
+  }
+  return "";
+}
+
 }  // namespace
 
 void restore_line_settings() {
@@ -254,9 +280,9 @@ std::unique_ptr<Line> open_stdio_line() {
   return open_fd_line(STDIN_FILENO, STDOUT_FILENO);
 }
 
-std::unique_ptr<Line> open_socket_line(int fd) {
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return nullptr;
+std::unique_ptr<Line> open_socket_line(int fd, std::string& why) {
+  why = socket_problem(fd);
+  if (!why.empty()) return nullptr;
   int flags = fcntl(fd, F_GETFD);
   if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
   return open_fd_line(fd, fd, FdLineOptions{.raw_mode = false});

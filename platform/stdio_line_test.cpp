@@ -241,12 +241,15 @@ TEST_F(LineTest, CloseFlushesAndLeavesDescriptorsToTheirOwner) {
   EXPECT_NE(fcntl(pair.door.get(), F_GETFD), -1);
 }
 
-// DOOR32.SYS hands the door a socket by number; anything else is refused so that
-// the door falls back to standard input and output.
-TEST_F(LineTest, SocketLineOnlyOnAnOpenSocket) {
+// DOOR32.SYS hands the door a socket by number; anything that cannot carry a
+// caller is refused, with the reason, so that the door falls back to standard
+// input and output and can tell the sysop why.
+TEST_F(LineTest, SocketLineOnlyOnAConnectedStreamSocket) {
   SocketPair pair;
-  auto line = open_socket_line(pair.door.get());
+  std::string why = "stale";
+  auto line = open_socket_line(pair.door.get(), why);
   ASSERT_NE(line, nullptr);
+  EXPECT_EQ(why, "");
   EXPECT_EQ(line->input_fd(), pair.door.get());
   EXPECT_NE(fcntl(pair.door.get(), F_GETFD) & FD_CLOEXEC, 0) << "a shell never inherits the call";
   write_all(pair.caller.get(), "y");
@@ -254,16 +257,40 @@ TEST_F(LineTest, SocketLineOnlyOnAnOpenSocket) {
   line->send("ok");
   EXPECT_TRUE(line->flush());
   EXPECT_EQ(read_available(pair.caller.get(), 0), "ok");
+}
 
+TEST_F(LineTest, SocketLineRefusesWhatCarriesNoCaller) {
   Pty pty;
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
-  Fd closed(dup(pair.caller.get()));
+  Fd listening(socket(AF_UNIX, SOCK_STREAM, 0));
+  sa_family_t autobind = AF_UNIX;  // an address of the family alone: a fresh abstract name
+  ASSERT_EQ(bind(listening.get(), reinterpret_cast<sockaddr*>(&autobind), sizeof autobind), 0);
+  ASSERT_EQ(listen(listening.get(), 1), 0);
+  Fd datagram(socket(AF_UNIX, SOCK_DGRAM, 0));
+  Fd unconnected(socket(AF_UNIX, SOCK_STREAM, 0));
+  Fd closed(dup(unconnected.get()));  // the highest number in use: nothing takes it again
   int closed_number = closed.get();
   closed.reset();
-  for (int fd : {-1, pty.slave.get(), read_end.get(), closed_number}) {
-    EXPECT_EQ(open_socket_line(fd), nullptr) << fd;
+  struct Case {
+    int fd;
+    std::string why;
+  } cases[] = {
+      {-1, "descriptor -1 is not open"},
+      {closed_number, "descriptor " + std::to_string(closed_number) + " is not open"},
+      {pty.slave.get(), "descriptor " + std::to_string(pty.slave.get()) + " is not a socket"},
+      {read_end.get(), "descriptor " + std::to_string(read_end.get()) + " is not a socket"},
+      {listening.get(), "socket " + std::to_string(listening.get()) +
+                            " is listening for connections, not connected to a caller"},
+      {datagram.get(), "socket " + std::to_string(datagram.get()) +
+                           " is not a stream socket (a datagram socket, perhaps)"},
+      {unconnected.get(), "socket " + std::to_string(unconnected.get()) + " is not connected"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(open_socket_line(c.fd, why), nullptr) << c.why;
+    EXPECT_EQ(why, c.why);
   }
 }
 

@@ -1,11 +1,13 @@
 // The real ORVEK, started as a BBS starts a door: its line on a socket pair or on
 // a cooked pty, in a game directory made by newgame and monsters.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/socket.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -300,7 +302,8 @@ std::string fixture(const std::string& name) {
 }
 
 // Each BBS's DOOR32.SYS plays a whole call for a new caller: on the socket the
-// door inherits when line 2 names one, else on standard input and output.
+// door inherits when line 1 says telnet and line 2 names one, else on standard
+// input and output.
 TEST(DoorEndToEnd, EachDoor32FilePlaysAWholeCall) {
   struct Case {
     const char* file;
@@ -312,7 +315,7 @@ TEST(DoorEndToEnd, EachDoor32FilePlaysAWholeCall) {
       {"synchronet-socket-DOOR32.SYS", Link::kInheritedSocket, 23, "John Smith"},
       {"mystic110-DOOR32.SYS", Link::kPty, -1, "John Smith"},
       {"mystic110-local-DOOR32.SYS", Link::kPty, -1, "Jane Sysop"},
-      {"wwiv-DOOR32.SYS", Link::kInheritedSocket, 29, "JOHN SMITH"},
+      {"wwiv-DOOR32.SYS", Link::kSocket, -1, "JOHN SMITH"},
       {"enigma-DOOR32.SYS", Link::kSocket, -1, "John Smith"},
   };
   for (const Case& c : cases) {
@@ -353,6 +356,126 @@ TEST(DoorEndToEnd, HangingUpAnInheritedSocketSavesTheGremlinMark) {
   EXPECT_EQ(table[4].gremlinmark, 1);
   EXPECT_EQ(table[4].timestoday, 1) << "the call was saved";
   EXPECT_EQ(table[3].gremlinmark, 0);
+}
+
+// A socket the BBS holds at descriptor `number` while doors start, so that they
+// inherit it there: the door's end of a connected pair, or a socket that carries
+// no caller. REQUIRES: `number` is not open in this process.
+class BbsSocket {
+ public:
+  enum Kind { kConnected, kListening, kDatagram };
+  explicit BbsSocket(int number, Kind kind = kConnected) : number_(number) {
+    EXPECT_EQ(fcntl(number, F_GETFD), -1) << "descriptor " << number << " is in use";
+    int fd = -1;
+    if (kind == kConnected) {
+      int fds[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+      fd = fds[0];
+      caller_ = fds[1];
+    } else {
+      fd = socket(AF_UNIX, (kind == kListening ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    }
+    if (kind == kListening) {
+      sa_family_t autobind = AF_UNIX;  // the family alone: a fresh abstract name
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&autobind), sizeof autobind), 0);
+      EXPECT_EQ(listen(fd, 1), 0);
+    }
+    EXPECT_EQ(dup2(fd, number), number);  // the copy is inherited
+    close(fd);
+  }
+  ~BbsSocket() {
+    close(number_);
+    if (caller_ >= 0) close(caller_);
+  }
+  // The caller types `bytes` on the socket (kConnected).
+  void caller_types(const std::string& bytes) const {
+    EXPECT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What was typed on the socket and nobody has read yet.
+  std::string unread() const {
+    std::string bytes;
+    char chunk[256];
+    for (ssize_t n; (n = recv(number_, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;) bytes.append(chunk, n);
+    return bytes;
+  }
+
+ private:
+  int number_;
+  int caller_ = -1;
+};
+
+// WWIV writes comm type 0 with the socket it keeps reading itself (it pumps the
+// caller to the door's standard input), and the time left in seconds: every key
+// arrives on standard input, the socket is never read, and the call gets WWIV's
+// eight minutes.
+TEST(DoorEndToEnd, WwivChainLosesNoKeyAndKeepsWwivsTime) {
+  Game game;
+  game.add_caller(2, "JOHN BROWN", true);
+  BbsSocket wwiv(29);
+  wwiv.caller_types("what WWIV reads");
+  write_whole_file(game.dir + "/door32.sys",
+                   "0\n29\n38400\nWWIV 5.9.0\n4\nJohn Brown Real\nJOHN BROWN\n10\n480\n1\n1\n");
+  DoorProcess door(kDoor, {"DOOR32", game.dir + "/door32.sys", "NO"}, game.dir, Link::kSocket);
+  std::string login = door.read_until("(Y/[N]) : ");
+  EXPECT_NE(login.find("Time Limit         -> \x1b[36m8\n\r"), std::string::npos) << login;
+  door.type("N\r");
+  const std::string town = "Cross Roads [H - Help ? - Menu] --> ";
+  ASSERT_TRUE(door.expect_shown(town));
+  for (int i = 0; i < 12; ++i) {
+    door.type("%\r");
+    ASSERT_NE(door.read_until("Current Time Is "), "") << "command " << i + 1;
+    ASSERT_TRUE(door.expect_shown(town)) << "command " << i + 1;
+  }
+  door.type("*\r");
+  EXPECT_EQ(door.wait(), 0);
+  EXPECT_EQ(wwiv.unread(), "what WWIV reads") << "the door never read WWIV's socket";
+  EXPECT_EQ(door.errors(), "") << "comm type 0 with a socket is no fault";
+}
+
+// A DOOR32.SYS handle that is a listening or a datagram socket carries no caller:
+// the call plays on standard input and output, and the sysop's standard error
+// says why the handle was not used (never the caller's line, where standard
+// error is that too).
+TEST(DoorEndToEnd, ADoor32HandleThatCarriesNoCallerIsReportedAndTheCallPlays) {
+  struct Case {
+    const char* name;
+    BbsSocket::Kind kind;
+    Link link;
+    DoorProcess::Errors errors;
+    const char* why;
+  } cases[] = {
+      {"listening", BbsSocket::kListening, Link::kSocket, DoorProcess::Errors::kFile,
+       "socket 31 is listening for connections, not connected to a caller"},
+      {"datagram", BbsSocket::kDatagram, Link::kSocket, DoorProcess::Errors::kFile,
+       "socket 31 is not a stream socket (a datagram socket, perhaps)"},
+      {"listening, standard error on the caller's pty", BbsSocket::kListening, Link::kPty,
+       DoorProcess::Errors::kLink, nullptr},
+  };
+  for (const Case& c : cases) {
+    Game game;
+    BbsSocket bbs(31, c.kind);
+    const std::string path = game.dir + "/DOOR32.SYS";
+    write_whole_file(path, "2\n31\n38400\nTest BBS\n1\nJohn Smith\nJohn Smith\n10\n45\n1\n1\n");
+    DoorProcess door(kDoor, {"DOOR32", path, "NO"}, game.dir, c.link, {"TERM=xterm"}, c.errors);
+    ASSERT_TRUE(door.expect_shown("Character's Name --> ")) << c.name;
+    door.type("Gandalf\r");
+    ASSERT_TRUE(door.expect_shown("Is this Correct [Y/N]: ")) << c.name;
+    door.type("Y\r");
+    ASSERT_NE(door.read_until("(Y/[N]) : "), "") << c.name;
+    door.type("N\r");
+    ASSERT_TRUE(door.expect_shown("Cross Roads [H - Help ? - Menu] --> ")) << c.name;
+    door.type("*\r");
+    EXPECT_EQ(door.wait(), 0) << c.name;
+    EXPECT_EQ(door.transcript().find("Sysop -->"), std::string::npos) << c.name;
+    if (c.why) {
+      EXPECT_EQ(door.errors(), "Sysop --> " + path + " line 2: " + c.why +
+                                   "; the caller is taken on standard input and output\n\r")
+          << c.name;
+    }
+    character_rec table[kSlots];
+    game.characters(table);
+    EXPECT_EQ(text_of(table[1].name), "Gandalf") << c.name;
+  }
 }
 
 // The sysop's console of a remote session on its own terminal: the status bar is

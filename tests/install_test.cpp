@@ -1,12 +1,18 @@
 // `make install PREFIX=...` into a temporary prefix, then a game set up and
-// played from there as the guide tells a sysop, and its nightly event.
+// played from there as the guide tells a sysop, its nightly event, and the file
+// Synchronet's door installer reads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/gamefiles.h"
@@ -37,11 +43,16 @@ class InstallTest : public ::testing::Test {
 
   std::string bin(const std::string& program) const { return prefix_ + "/bin/" + program; }
 
-  // Installs, then sets up a game in game_ with the installed programs and screens.
-  void install_and_set_up() {
+  // Installs into prefix_.
+  void install() {
     ASSERT_EQ(shell("make -s -C " + in_quotes(ORVEK_SOURCE_DIR) + " install PREFIX=" + in_quotes(prefix_) +
                     " BUILD=" + in_quotes(ORVEK_BINARY_DIR) + " JOBS=2 >/dev/null"),
               0);
+  }
+
+  // Installs, then sets up a game in game_ with the installed programs and screens.
+  void install_and_set_up() {
+    install();
     std::string in_game = "cd " + in_quotes(game_) + " && ";
     ASSERT_EQ(shell(in_game + "printf 'Sysop\\n' | " + in_quotes(bin("newgame")) + " >/dev/null"), 0);
     ASSERT_EQ(shell(in_game + in_quotes(bin("monsters")) + " >/dev/null"), 0);
@@ -95,6 +106,148 @@ TEST_F(InstallTest, PutsEverythingInPlaceAndAGameRunsFromThere) {
   EXPECT_EQ(read_whole_file((backups[0] / "charac.inf").string()), world)
       << "the world as it was before dailymaint";
   EXPECT_NE(read_whole_file(game_ + "/charac.inf"), world) << "dailymaint ran";
+}
+
+// One section of an INI file: its name ("" for the keys before the first
+// section) and its keys, in lower case as Synchronet matches them.
+struct IniSection {
+  std::string name;
+  std::map<std::string, std::string> keys;
+};
+
+std::string trimmed(const std::string& text) {
+  size_t start = text.find_first_not_of(" \t\r");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+}
+
+std::string lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// Reads `text` as the INI files Synchronet's installer reads: a line is blank, a
+// comment (";"), a section "[name]" or "key = value", blanks around names and
+// values ignored, keys matched without regard to case. Returns the sections in
+// order, the root first, or sets `error` to the first line that is none of these,
+// or to a section or a key given twice.
+std::vector<IniSection> parse_ini(const std::string& text, std::string& error) {
+  std::vector<IniSection> sections(1);
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    line = trimmed(line);
+    if (line.empty() || line[0] == ';') continue;
+    const std::string where = "line " + std::to_string(number) + " \"" + line + "\"";
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 3) {
+        error = where + ": no section name";
+        return {};
+      }
+      std::string name = line.substr(1, line.size() - 2);
+      for (const IniSection& section : sections) {
+        if (lower(section.name) == lower(name)) {
+          error = where + ": the section again";
+          return {};
+        }
+      }
+      sections.push_back({name, {}});
+      continue;
+    }
+    size_t equals = line.find('=');
+    std::string key = equals == std::string::npos ? "" : lower(trimmed(line.substr(0, equals)));
+    if (key.empty()) {
+      error = where + ": neither a section nor key = value";
+      return {};
+    }
+    if (!sections.back().keys.emplace(key, trimmed(line.substr(equals + 1))).second) {
+      error = where + ": the key again";
+      return {};
+    }
+  }
+  return sections;
+}
+
+// The sections whose name begins with `kind` ("prog:", "event:").
+std::vector<IniSection> sections_of(const std::vector<IniSection>& sections, const std::string& kind) {
+  std::vector<IniSection> found;
+  for (const IniSection& section : sections) {
+    if (lower(section.name).rfind(kind, 0) == 0) found.push_back(section);
+  }
+  return found;
+}
+
+// The value of an installer expression such as "XTRN_MULTIUSER | XTRN_NATIVE",
+// from the constants of Synchronet's sbbsdefs.js it may name; -1 for a name the
+// installer would not know.
+long sbbs_value(const std::string& expression) {
+  static const std::map<std::string, long> kConstants = {
+      {"XTRN_MULTIUSER", 1L << 0}, {"XTRN_STDIO", 1L << 2},  {"XTRN_STARTUPDIR", 1L << 6},
+      {"XTRN_NATIVE", 1L << 14},   {"XTRN_SH", 1L << 18},    {"XTRN_DOOR32", 12},
+  };
+  long value = 0;
+  std::istringstream terms(expression);
+  for (std::string term; std::getline(terms, term, '|');) {
+    auto found = kConstants.find(trimmed(term));
+    if (found == kConstants.end()) return -1;
+    value |= found->second;
+  }
+  return value;
+}
+
+// The program a command line runs (its first word) and the rest of it.
+std::pair<std::string, std::string> command_of(const std::string& cmd) {
+  size_t blank = cmd.find(' ');
+  if (blank == std::string::npos) return {cmd, ""};
+  return {cmd.substr(0, blank), cmd.substr(blank + 1)};
+}
+
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0 && fs::is_regular_file(path); }
+
+// Synchronet's own installer (jsexec install-xtrn) adds the door, with DOOR32.SYS,
+// a native program on the socket Synchronet hands it, for several nodes, and the
+// nightly event, from the install-xtrn.ini that `make install` puts beside the
+// screens; its command lines name the programs it installed.
+TEST_F(InstallTest, SynchronetInstallerFileNamesTheInstalledPrograms) {
+  install();
+  const std::string text = read_whole_file(prefix_ + "/share/orvek/install-xtrn.ini");
+  ASSERT_NE(text, "") << "installed beside the screens";
+  EXPECT_EQ(text.find('@'), std::string::npos) << "every placeholder filled in";
+  std::string error;
+  std::vector<IniSection> sections = parse_ini(text, error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(sections.empty());
+  EXPECT_EQ(sections[0].keys["name"], "ORVEK");
+  EXPECT_FALSE(sections[0].keys["desc"].empty());
+
+  std::vector<IniSection> progs = sections_of(sections, "prog:");
+  ASSERT_EQ(progs.size(), 1u);
+  IniSection& door = progs[0];
+  EXPECT_LE(door.name.size() - 5, 8u) << "an internal code of at most 8 characters";
+  EXPECT_LE(door.keys["name"].size(), 40u);
+  EXPECT_LE(door.keys["cmd"].size(), 63u) << "Synchronet's longest command line";
+  auto [program, arguments] = command_of(door.keys["cmd"]);
+  EXPECT_EQ(program, prefix_ + "/bin/ORVEK");
+  EXPECT_TRUE(executable(program)) << program;
+  EXPECT_EQ(arguments, "DOOR32 %f NO") << "the drop file's path from Synchronet";
+  EXPECT_EQ(sbbs_value(door.keys["type"]), 12) << "DOOR32.SYS";
+  EXPECT_EQ(sbbs_value(door.keys["settings"]), (1L << 0) | (1L << 14))
+      << "several nodes at once, a native program, the caller on its socket (no standard I/O)";
+
+  std::vector<IniSection> events = sections_of(sections, "event:");
+  ASSERT_EQ(events.size(), 1u);
+  IniSection& nightly = events[0];
+  EXPECT_LE(nightly.name.size() - 6, 8u);
+  EXPECT_LE(nightly.keys["cmd"].size(), 63u);
+  auto [event_program, event_arguments] = command_of(nightly.keys["cmd"]);
+  EXPECT_EQ(event_program, prefix_ + "/bin/orvek-nightly");
+  EXPECT_TRUE(executable(event_program)) << event_program;
+  EXPECT_EQ(event_arguments, ".") << "the game directory is the event's start-up directory";
+  EXPECT_EQ(nightly.keys["days"], "127") << "every day of the week";
+  int time = std::stoi(nightly.keys["time"]);
+  EXPECT_TRUE(time >= 0 && time < 24 * 60) << "minutes after midnight";
+  EXPECT_EQ(sbbs_value(nightly.keys["settings"]), 1L << 14) << "a native program";
 }
 
 // The nightly script beside a stand-in dailymaint that records its run and
