@@ -23,7 +23,7 @@ void start(CallHarness& call, double gold, double balance, bool colour = false) 
   set_text(player().name, "Ann");
   player().gold = gold;
   world.bankmoney[0] = balance;
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
 }
 
 double balance_on_disk(int slot) {

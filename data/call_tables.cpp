@@ -84,6 +84,16 @@ FileStatus refresh_bank() {
   return status;
 }
 
+// Writes charac.inf and bank.inf as one step and takes them as the call's tables.
+FileStatus write_tables(const character_rec (&characters)[kSlots], const double (&bank)[kSlots]) {
+  FileStatus status = replace_files({{kCharacterFile, bytes_of(characters)},
+                                     {kBankFile, bytes_of(bank)}});
+  if (!status) return status;
+  take_characters(characters);
+  take_bank(bank);
+  return status;
+}
+
 // Returns the first slot of 1-19 not in use, or -1.
 int free_slot() {
   for (int slot = 1; slot < kSlots; ++slot) {
@@ -123,17 +133,6 @@ FileStatus save_call_characters() {
   return status;
 }
 
-FileStatus save_call_bank() {
-  GameLock lock;
-  if (!lock.held()) return not_locked(lock);
-  double theirs[kSlots], result[kSlots];
-  if (FileStatus read = read_bank(theirs); !mergeable(read)) return read;
-  merge_bank(world.bank_base, world.bankmoney, theirs, world.bank_whole, result);
-  FileStatus status = save_bank(result);
-  if (status) take_bank(result);
-  return status;
-}
-
 FileStatus save_call_config() {
   GameLock lock;
   if (!lock.held()) return not_locked(lock);
@@ -157,12 +156,7 @@ FileStatus save_call_tables() {
   merge_characters(world.character_base, world.character, their_characters,
                    world.character_whole, characters);
   merge_bank(world.bank_base, world.bankmoney, their_bank, world.bank_whole, bank);
-  FileStatus status = replace_files({{kCharacterFile, bytes_of(characters)},
-                                     {kBankFile, bytes_of(bank)}});
-  if (!status) return status;
-  take_characters(characters);
-  take_bank(bank);
-  return status;
+  return write_tables(characters, bank);
 }
 
 StepOutcome run_step(const std::function<bool()>& change) {
@@ -181,7 +175,12 @@ StepOutcome run_step(const std::function<bool()>& change) {
     return outcome;
   }
   if (world.beaten || !change()) return outcome;
-  outcome.status = save_call_tables();
+  // The tables were read under this lock: they are the files plus the change.
+  character_rec characters[kSlots];
+  double bank[kSlots];
+  std::copy(std::begin(world.character), std::end(world.character), std::begin(characters));
+  std::copy(std::begin(world.bankmoney), std::end(world.bankmoney), std::begin(bank));
+  outcome.status = write_tables(characters, bank);
   outcome.saved = static_cast<bool>(outcome.status);
   return outcome;
 }

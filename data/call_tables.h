@@ -31,7 +31,6 @@ FileStatus load_call_bank();
 
 // Save steps. On failure nothing changes, in memory or on disk.
 FileStatus save_call_characters();
-FileStatus save_call_bank();
 FileStatus save_call_config();
 
 // Saves charac.inf and bank.inf as one step (data/journal.h): after a crash

@@ -81,7 +81,7 @@ TEST(CallTables, ASaveKeepsWhatAnotherProgramChangedMeanwhile) {
     d.config.rerolldays = 59;
   });
   ASSERT_TRUE(save_call_characters());
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
   ASSERT_TRUE(save_call_config());
   OnDisk disk = on_disk();
   EXPECT_EQ(double(disk.character[5].gold), 250);
@@ -121,7 +121,7 @@ TEST(CallTables, RefreshTakesTheOthersChangesAndKeepsTheCallsOwn) {
   EXPECT_EQ(world.bankmoney[6], 7);
   EXPECT_EQ(double(on_disk().character[5].gold), 200) << "a refresh writes nothing";
   ASSERT_TRUE(save_call_characters());
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
   EXPECT_EQ(double(on_disk().character[5].gold), 900) << "the call's 700 counted once";
   EXPECT_EQ(on_disk().bank[5], 50);
 }
@@ -139,7 +139,7 @@ TEST(CallTables, AReRolledSlotIsWrittenWhole) {
   world.bankmoney[5] = kStartingBankBalance;
   rewrite_whole(5);
   another_program([](OnDisk& d) { d.character[5].gold = 4000; });
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
   ASSERT_TRUE(save_call_characters());
   OnDisk disk = on_disk();
   EXPECT_EQ(double(disk.character[5].gold), 300);
@@ -170,8 +170,10 @@ TEST(CallTables, ADamagedFileIsNeverWrittenOverAndAMissingOneIsWrittenWhole) {
   EXPECT_EQ(refresh_call_tables().kind, FileStatus::not_regular);
   EXPECT_EQ(double(world.character[5].gold), 777);
 
+  std::filesystem::remove(kCharacterFile);
   std::filesystem::remove(kBankFile);
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
+  EXPECT_EQ(double(on_disk().character[5].gold), 777);
   double bank[kSlots];
   ASSERT_TRUE(load_bank(bank));
   EXPECT_EQ(bank[5], 5);
@@ -263,7 +265,7 @@ TEST(CallTables, RacingSavesLoseNoUpdate) {
       world.character[5].timesplayed += 1;
       world.character[k + 10].experience += 2;
       world.bankmoney[5] += 2;
-      if (!save_call_characters() || !save_call_bank()) return 2;
+      if (!save_call_characters() || !save_call_tables()) return 2;
       if (i % 10 == 0 && !refresh_call_tables()) return 3;
     }
     return 0;

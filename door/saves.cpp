@@ -26,10 +26,6 @@ void loadbankinfo() {
   }
 }
 
-void writebankinfo() {
-  if (FileStatus status = save_call_tables(); !status) save_failed(kBankFile, status);
-}
-
 bool savestep(const std::function<bool()>& change) {
   StepOutcome step = run_step(change);
   check_beaten();

@@ -19,10 +19,6 @@ void writeinfo();
 // written over from a table that was not read.
 void loadbankinfo();
 
-// Writes the bank balances to bank.inf and the character table to charac.inf,
-// as one step: a balance never changes on disk without the gold it came from.
-void writebankinfo();
-
 // Ends the call after a save of `name` that failed with `status`, unless the call
 // is already ending: a damaged file closes the game for repair, a file that could
 // not be written (or the game directory's lock not had in time) ends the call.

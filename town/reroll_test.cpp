@@ -26,7 +26,7 @@ void start(CallHarness& call) {
   me.gremlinmark = 0;
   world.bankmoney[3] = 5000;
   ASSERT_TRUE(save_call_characters());
-  ASSERT_TRUE(save_call_bank());
+  ASSERT_TRUE(save_call_tables());
 }
 
 // Another node changes the files: Ann loses 1000 gold in a duel, Bob in slot 4
