@@ -1,17 +1,28 @@
 #include "game/call.h"
 
+#include <iostream>
+
 #include "casino/casino.h"
 #include "combat/combat.h"
 #include "data/gamelock.h"
 #include "data/world.h"
+#include "door/devices.h"
 #include "door/exits.h"
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
 #include "temple/temple_state.h"
+#include "web/publish.h"
 
 namespace {
+
+// Rewrites the realm's web pages from the files the call has just saved. A web
+// directory that cannot be written only costs a line on standard error.
+void publish_pages() {
+  const int64_t now = devices.clock->now();
+  web::publish_realm(devices.clock->local_time(now), "ORVEK", std::cerr);
+}
 
 // The last steps of a call that ended `how`. The caller's terminal is given back
 // (close_port) only after the last save: on a pty the keys Ctrl-C and Ctrl-\ are
@@ -30,12 +41,14 @@ void finish(Ending how) {
       local_write("\n\rReturning to BBS....");
       writeinfo();
       close_port();
+      publish_pages();
       break;
     case Ending::adventure:
       writeinfo();
       local_write("\n\rLoading Adventure....");
       writeinfo();
       close_port();
+      publish_pages();
       break;
   }
   release_devices();

@@ -250,7 +250,10 @@ FileStatus check_replaceable(const std::string& path) {
   return {};
 }
 
-FileStatus replace_file(const std::string& path, std::string_view bytes) {
+namespace {
+
+// replace_file, the new file given `mode` (-1: the old file's mode, if any).
+FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode) {
   std::string target = resolve_path(path);
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
@@ -258,7 +261,11 @@ FileStatus replace_file(const std::string& path, std::string_view bytes) {
   std::string tmp;
   int fd = create_temporary(target, tmp);
   if (fd < 0) return {FileStatus::unwritable, errno};
-  if (exists) fchmod(fd, old.st_mode & 07777);
+  if (mode >= 0) {
+    fchmod(fd, static_cast<mode_t>(mode));
+  } else if (exists) {
+    fchmod(fd, old.st_mode & 07777);
+  }
   bool ok = write_all(fd, bytes) && fsync(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && ok) {
@@ -275,6 +282,16 @@ FileStatus replace_file(const std::string& path, std::string_view bytes) {
   }
   sync_directory_of(target);
   return {};
+}
+
+}  // namespace
+
+FileStatus replace_file(const std::string& path, std::string_view bytes) {
+  return replace_with_mode(path, bytes, -1);
+}
+
+FileStatus replace_file(const std::string& path, std::string_view bytes, unsigned mode) {
+  return replace_with_mode(path, bytes, static_cast<int>(mode & 07777));
 }
 
 FileStatus append_file(const std::string& path, std::string_view bytes) {

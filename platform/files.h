@@ -61,6 +61,10 @@ FileStatus read_file_range(const std::string& path, uint64_t offset, size_t coun
 // is left as it was.
 FileStatus replace_file(const std::string& path, std::string_view bytes);
 
+// As above, the new file given the permission bits `mode` (e.g. 0644) whatever
+// the old one had.
+FileStatus replace_file(const std::string& path, std::string_view bytes, unsigned mode);
+
 // Returns ok when replace_file(path) can be expected to succeed: the file is a
 // regular file or missing, and its directory lets this process create files.
 // Lets a program check every file it will write before it writes the first.

@@ -6,10 +6,12 @@
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
 #include "data/random.h"
+#include "platform/clock.h"
 #include "utils/arguments.h"
 #include "utils/dailymaint/bulletins.h"
 #include "utils/dailymaint/gremlins.h"
 #include "utils/dailymaint/rankings.h"
+#include "web/publish.h"
 
 namespace {
 
@@ -149,5 +151,7 @@ int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::os
     return kExitFailed;
   }
   out << "Daily Maintenance Program has ran successful!!\n\n";
+  platform::SystemClock clock;
+  web::publish_realm(clock.local_time(clock.now()), "dailymaint", err);
   return kExitDone;
 }
