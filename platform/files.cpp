@@ -252,8 +252,10 @@ FileStatus check_replaceable(const std::string& path) {
 
 namespace {
 
-// replace_file, the new file given `mode` (-1: the old file's mode, if any).
-FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode) {
+// replace_file, the new file given `mode` (-1: the old file's mode, if any),
+// flushed to disk when `flush` is set.
+FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
+                             bool flush) {
   std::string target = resolve_path(path);
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
@@ -266,7 +268,7 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
   } else if (exists) {
     fchmod(fd, old.st_mode & 07777);
   }
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  bool ok = write_all(fd, bytes) && (!flush || fsync(fd) == 0);
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -280,18 +282,19 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
     unlink(tmp.c_str());
     return {FileStatus::unwritable, error};
   }
-  sync_directory_of(target);
+  if (flush) sync_directory_of(target);
   return {};
 }
 
 }  // namespace
 
 FileStatus replace_file(const std::string& path, std::string_view bytes) {
-  return replace_with_mode(path, bytes, -1);
+  return replace_with_mode(path, bytes, -1, true);
 }
 
-FileStatus replace_file(const std::string& path, std::string_view bytes, unsigned mode) {
-  return replace_with_mode(path, bytes, static_cast<int>(mode & 07777));
+FileStatus replace_file_unflushed(const std::string& path, std::string_view bytes,
+                                  unsigned mode) {
+  return replace_with_mode(path, bytes, static_cast<int>(mode & 07777), false);
 }
 
 FileStatus append_file(const std::string& path, std::string_view bytes) {

@@ -61,9 +61,14 @@ FileStatus read_file_range(const std::string& path, uint64_t offset, size_t coun
 // is left as it was.
 FileStatus replace_file(const std::string& path, std::string_view bytes);
 
-// As above, the new file given the permission bits `mode` (e.g. 0644) whatever
-// the old one had.
-FileStatus replace_file(const std::string& path, std::string_view bytes, unsigned mode);
+// Replaces the file whole as replace_file does, so a reader finds the old file
+// or the new one and never a part, giving it the permission bits `mode` (e.g.
+// 0644) whatever the old one had, but without flushing it to disk: after a
+// crash of the whole system it may be lost or empty. For files written again
+// soon, whose loss costs nothing (the web pages), where a flush would cost more
+// than everything else.
+FileStatus replace_file_unflushed(const std::string& path, std::string_view bytes,
+                                  unsigned mode);
 
 // Returns ok when replace_file(path) can be expected to succeed: the file is a
 // regular file or missing, and its directory lets this process create files.

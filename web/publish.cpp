@@ -51,7 +51,7 @@ Published publish_realm(const std::tm& date, const char* program, std::ostream& 
   };
   for (const auto& [name, bytes] : files) {
     const std::string path = path_in(settings.webdir, name);
-    if (FileStatus s = platform::replace_file(path, bytes, mode); !s) {
+    if (FileStatus s = platform::replace_file_unflushed(path, bytes, mode); !s) {
       return fail(program, file_problem(path, s), err);
     }
   }

@@ -19,7 +19,8 @@ enum class Published {
 // web directory from the game directory's files (the working directory), under
 // the game directory's lock. Each file is replaced whole, so a web server never
 // serves half of one, with the permission bits of charac.inf less write for
-// others. A web directory that cannot be written, like any other failure here,
+// others. They are not flushed to disk: one lost to a crash of the system is
+// written again at the next call, and a flush would cost more than the rest. A web directory that cannot be written, like any other failure here,
 // never stops the program: one line on `err`, "<program>: web pages not
 // written: <why>", and Published::failed.
 Published publish_realm(const std::tm& date, const char* program, std::ostream& err);
