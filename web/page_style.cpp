@@ -53,6 +53,8 @@ footer{margin-top:2rem;padding-bottom:2rem;border-top:2px solid var(--line);colo
  .ranks,.ranks tbody,.ranks tr,.ranks th,.ranks td{display:block;width:auto}
  .ranks tr{background:var(--card);border:1px solid var(--line);border-radius:.4rem;margin:.5rem 0;padding:.4rem .75rem}
  .ranks th,.ranks td{border:0;padding:.1rem 0;text-align:left}
+ .ranks td{display:inline-block;margin-right:1rem}
+ .ranks td.rank{display:block}
  .ranks td.n{text-align:left}
  .ranks td::before{content:attr(data-label) ": ";color:var(--muted);font-weight:400}
  .ranks .rank{font-size:.9rem}
