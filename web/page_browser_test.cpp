@@ -132,8 +132,11 @@ TEST_F(PageInBrowser, AVisitorSeesTheRealmAtEveryWidth) {
     EXPECT_NE(text.find("The <Dragon's> Lair & Grill"), std::string::npos);
     EXPECT_EQ(seen["scripts"].num, 0) << "a name became an element";
     EXPECT_EQ(seen["rootFont"].text, std::to_string(view.font_px) + "px");
+    // A phone widens its layout to content that does not fit, so the page is
+    // measured against the screen, not against the window it was given.
     if (view.mobile) {
-      EXPECT_LE(seen["scrollWidth"].num, seen["innerWidth"].num) << "the page scrolls sideways";
+      EXPECT_LE(seen["scrollWidth"].num, view.width) << "the page scrolls sideways";
+      EXPECT_LE(seen["innerWidth"].num, view.width) << "the page is wider than the screen";
     }
     EXPECT_GE(seen["worstContrast"].num, 4.5) << "hard to read: " << seen["worstText"].text;
     EXPECT_EQ(seen["background"].text,

@@ -2,7 +2,8 @@
 
 namespace web {
 
-// Sizes are in rem and em, so the page grows with the browser's text size; the
+// Sizes are in rem and em, so the page grows with the browser's text size (the
+// title only up to a tenth of the screen's width, so that it never breaks); the
 // layout turns from a table into one card per character below 44em. The eight
 // ANSI colours (classes f0-f7 for text, g0-g7 for backgrounds) have a light and
 // a dark palette, each readable on its scheme's background; on a coloured
@@ -18,14 +19,13 @@ const char* page_style() {
 *{box-sizing:border-box}
 html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
 body{margin:0;background:var(--bg);color:var(--fg);font:1rem/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif;overflow-wrap:anywhere}
-header,main,footer{max-width:60rem;margin:0 auto;padding:0 1rem}
+header,main,footer{max-width:60rem;margin:0 auto;padding:0 min(1rem,4vw)}
 header{padding-top:1.5rem;border-bottom:2px solid var(--line)}
-h1{margin:0;font-size:2.2rem;letter-spacing:.35em;color:var(--accent)}
+h1{margin:0;font-size:min(2.2rem,10vw);letter-spacing:.25em;color:var(--accent)}
 h2{font-size:1.35rem;margin:2rem 0 .75rem}
 h3{font-size:1.1rem;margin:1.25rem 0 .5rem}
 .bbs{margin:.25rem 0;font-size:1.1rem}
 .when{margin:.25rem 0 1rem;color:var(--muted)}
-.when span{white-space:nowrap}
 .title{display:inline-block;padding:.1em .5em;letter-spacing:.2em}
 table{border-collapse:collapse;width:100%}
 th,td{padding:.4rem .6rem;text-align:left;border-bottom:1px solid var(--line);vertical-align:top}
