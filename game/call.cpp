@@ -1,17 +1,47 @@
 #include "game/call.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+
 #include "casino/casino.h"
 #include "combat/combat.h"
 #include "data/gamelock.h"
 #include "data/world.h"
+#include "door/devices.h"
 #include "door/exits.h"
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
 #include "temple/temple_state.h"
+#include "web/publish.h"
 
 namespace {
+
+// True when standard error is open on the same file as standard output.
+bool stderr_is_stdout() {
+  struct stat out {}, err {};
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+// Rewrites the realm's web pages from the files the call has just saved. A web
+// directory that cannot be written only costs a line on standard error, or on
+// the local screen when standard error is the caller's line.
+void publish_pages() {
+  const int64_t now = devices.clock->now();
+  const std::tm date = devices.clock->local_time(now);
+  if (session.local == 0 && stderr_is_stdout()) {
+    std::ostringstream why;
+    web::publish_realm(date, "ORVEK", why);
+    if (!why.str().empty()) local_write(why.str());
+    return;
+  }
+  web::publish_realm(date, "ORVEK", std::cerr);
+}
 
 // The last steps of a call that ended `how`. The caller's terminal is given back
 // (close_port) only after the last save: on a pty the keys Ctrl-C and Ctrl-\ are
@@ -30,12 +60,14 @@ void finish(Ending how) {
       local_write("\n\rReturning to BBS....");
       writeinfo();
       close_port();
+      publish_pages();
       break;
     case Ending::adventure:
       writeinfo();
       local_write("\n\rLoading Adventure....");
       writeinfo();
       close_port();
+      publish_pages();
       break;
   }
   release_devices();

@@ -281,7 +281,11 @@ FileStatus check_replaceable(const std::string& path) {
   return {};
 }
 
-FileStatus replace_file(const std::string& path, std::string_view bytes, Durability durability) {
+namespace {
+
+// replace_file, the new file given `mode` (-1: the old file's mode, if any).
+FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
+                             Durability durability) {
   std::string target = resolve_path(path);
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
@@ -290,7 +294,8 @@ FileStatus replace_file(const std::string& path, std::string_view bytes, Durabil
   int fd = create_temporary(target, tmp);
   if (fd < 0) return {FileStatus::unwritable, errno};
   if (exists) keep_owner_and_mode(fd, old);
-  bool ok = write_all(fd, bytes) && flush(fd) == 0;
+  if (mode >= 0) fchmod(fd, static_cast<mode_t>(mode));
+  bool ok = write_all(fd, bytes) && (durability == Durability::none || flush(fd) == 0);
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -307,6 +312,17 @@ FileStatus replace_file(const std::string& path, std::string_view bytes, Durabil
   }
   if (durability == Durability::with_directory) sync_directory(target);
   return {};
+}
+
+}  // namespace
+
+FileStatus replace_file(const std::string& path, std::string_view bytes, Durability durability) {
+  return replace_with_mode(path, bytes, -1, durability);
+}
+
+FileStatus replace_file_unflushed(const std::string& path, std::string_view bytes,
+                                  unsigned mode) {
+  return replace_with_mode(path, bytes, static_cast<int>(mode & 07777), Durability::none);
 }
 
 void sync_directory(const std::string& path) {

@@ -58,6 +58,7 @@ FileStatus read_file_range(const std::string& path, uint64_t offset, size_t coun
 enum class Durability {
   with_directory,  // the new file and its name: it survives a crash of the machine
   file_only,       // the new file's bytes; the caller flushes the directory later
+  none,            // nothing flushed: after a crash of the machine it may be lost
 };
 
 // Replaces the file whole: writes `bytes` to a temporary file in the same
@@ -80,6 +81,15 @@ void remove_stale_temporaries(const std::string& dir);
 
 // Removes the file; ok when it is gone (or was never there).
 FileStatus remove_file(const std::string& path);
+
+// Replaces the file whole as replace_file does, so a reader finds the old file
+// or the new one and never a part, giving it the permission bits `mode` (e.g.
+// 0644) whatever the old one had, but without flushing it to disk: after a
+// crash of the whole system it may be lost or empty. For files written again
+// soon, whose loss costs nothing (the web pages), where a flush would cost more
+// than everything else.
+FileStatus replace_file_unflushed(const std::string& path, std::string_view bytes,
+                                  unsigned mode);
 
 // Returns ok when replace_file(path) can be expected to succeed: the file is a
 // regular file or missing, and its directory lets this process create files.

@@ -210,6 +210,20 @@ TEST_F(FilesTest, AllStaleTemporariesOfADirectoryAreRemovedAtOnce) {
   std::vector<std::string> expected(std::begin(kept), std::end(kept));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
+TEST_F(FilesTest, AnUnflushedReplaceGivesTheFileTheModeAsked) {
+  write_raw("index.html", "old");
+  chmod("index.html", 0666);
+  for (unsigned mode : {0644u, 0640u, 0664u}) {
+    ASSERT_TRUE(replace_file_unflushed("index.html", "new", mode));
+    ASSERT_TRUE(replace_file_unflushed("realm.json", "{}", mode));
+    for (const char* name : {"index.html", "realm.json"}) {
+      struct stat st;
+      ASSERT_EQ(stat(name, &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, mode) << name;
+    }
+  }
+  EXPECT_EQ(read_raw("index.html"), "new");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"index.html", "realm.json"}));
 }
 
 TEST_F(FilesTest, ReplaceFileCreatesANewFileWithTheGivenName) {

@@ -10,10 +10,12 @@
 #include "data/gamelock.h"
 #include "data/journal.h"
 #include "data/random.h"
+#include "platform/clock.h"
 #include "utils/arguments.h"
 #include "utils/dailymaint/bulletins.h"
 #include "utils/dailymaint/gremlins.h"
 #include "utils/dailymaint/rankings.h"
+#include "web/publish.h"
 
 namespace {
 
@@ -176,5 +178,7 @@ int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::os
   out << "Updating Configuration File....\n\n";
   if (night.reroll) write_top_players(night.ranked, out);
   out << "Daily Maintenance Program has ran successful!!\n\n";
+  platform::SystemClock clock;
+  web::publish_realm(clock.local_time(clock.now()), "dailymaint", err);
   return kExitDone;
 }

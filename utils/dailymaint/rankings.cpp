@@ -1,9 +1,5 @@
 #include "utils/dailymaint/rankings.h"
 
-#include <utility>
-
-#include "data/gamefiles.h"
-
 namespace {
 
 constexpr const char* kBlue = "\x1b[34m";
@@ -19,19 +15,6 @@ const char* dots_after(int rank) { return rank < 10 ? ".............." : "......
 std::string level_text(int16_t level) { return "(Level " + std::to_string(level) + ")\n"; }
 
 }  // namespace
-
-std::vector<RankEntry> rank_characters(const character_rec (&characters)[kSlots]) {
-  std::vector<RankEntry> table;
-  for (const character_rec& c : characters) {
-    table.push_back({c.experience, std::string(text_of(c.name)), c.level});
-  }
-  for (int i = 0; i < kSlots - 1; ++i) {
-    for (int j = i + 1; j < kSlots; ++j) {
-      if (table[i].experience > table[j].experience) std::swap(table[i], table[j]);
-    }
-  }
-  return std::vector<RankEntry>(table.rbegin(), table.rend());
-}
 
 std::string ascii_rankings(const std::vector<RankEntry>& entries, bool top_players) {
   std::string text = top_players ? std::string("           ") + kTopPlayersTitle : kLadderTitle;

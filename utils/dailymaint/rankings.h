@@ -5,17 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records.h"
-
-struct RankEntry {
-  double experience;
-  std::string name;
-  int16_t level;
-};
-
-// Returns all 20 slots (empty ones included) in listing order, rank 1 first:
-// the game's exchange sort into rising experience, read from the end.
-std::vector<RankEntry> rank_characters(const character_rec (&characters)[kSlots]);
+#include "data/ranking.h"
 
 inline constexpr const char* kLadderTitle = "Y E   O L D   L A D D E R   S Q U I R E";
 inline constexpr const char* kTopPlayersTitle = "Tharnviks Top Players";

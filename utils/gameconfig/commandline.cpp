@@ -56,7 +56,8 @@ void add_option(std::string& text, const std::string& option, std::string_view e
 // limit and what to do beyond it.
 std::string explanation(const Field& field) {
   std::string text = field.meaning;
-  if (field.kind == FieldKind::text || field.kind == FieldKind::sysop) {
+  if (field.kind == FieldKind::text || field.kind == FieldKind::sysop ||
+      field.kind == FieldKind::own) {
     text += "; at most " + std::to_string(text_limit(field)) + " characters.";
     if (field.longer != nullptr) text += " " + std::string(field.longer);
   }
@@ -99,9 +100,10 @@ std::string usage() {
       "Usage: gameconfig [--init] [--show] [--SETTING=VALUE ...]\n"
       "       gameconfig            (on a terminal: the interactive menu)\n"
       "\n"
-      "Works on tharnvik.cfg, THARNVIK.GBL and sysop.txt in the current directory,\n"
-      "which must be the game directory (where newgame wrote charac.inf); elsewhere\n"
-      "only --init writes. Values that do not fit are refused and nothing is written.\n"
+      "Works on tharnvik.cfg, THARNVIK.GBL, sysop.txt and orvek.cfg in the current\n"
+      "directory, which must be the game directory (where newgame wrote charac.inf);\n"
+      "elsewhere only --init writes. Values that do not fit are refused and nothing\n"
+      "is written.\n"
       "\n";
   add_option(text, "--init",
              "create tharnvik.cfg, THARNVIK.GBL and the daily logs where they are missing "
@@ -121,6 +123,7 @@ std::string usage() {
         break;
       case FieldKind::text:
       case FieldKind::sysop:
+      case FieldKind::own:
         option += "TEXT";
         break;
       case FieldKind::bet:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/gamefiles.h"
+#include "data/orvek_settings.h"
 #include "data/test_support.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
       {"vote-answer-5", "King of Dead", "\"King of Dead\""},
       {"max-bet", "123456.5", "123456.5"},
       {"sysop-name", "Jane Q. Sysop", "\"Jane Q. Sysop\""},
+      {"bbs-name", "The <Dragon's> Lair", "\"The <Dragon's> Lair\""},
+      {"web-dir", "/var/www/bbs/realm", "\"/var/www/bbs/realm\""},
   };
   make_game();
   std::vector<std::string> args;
@@ -106,7 +109,8 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
             "vote-answer-2 = \"The Gnome\", vote-answer-3 = \"\", "
             "vote-answer-4 = \"The \"Leech\"\", vote-answer-5 = \"King of Dead\"\n"
             "Saved THARNVIK.GBL: max-bet = 123456.5\n"
-            "Saved sysop.txt: sysop-name = \"Jane Q. Sysop\"\n")
+            "Saved sysop.txt: sysop-name = \"Jane Q. Sysop\"\n"
+            "Saved orvek.cfg: bbs-name = \"The <Dragon's> Lair\", web-dir = \"/var/www/bbs/realm\"\n")
         << "it confirms what it saved";
 
   Outcome show = gameconfig({"--show"});
@@ -130,6 +134,21 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
   ASSERT_TRUE(load_gamble_limit(limit));
   EXPECT_EQ(limit, 123456.5f);
   EXPECT_EQ(read_raw(kSysopFile), "Jane Q. Sysop\r\n");
+  EXPECT_EQ(read_raw(kOrvekSettingsFile), "web-dir=/var/www/bbs/realm\nbbs-name=The <Dragon's> Lair\n");
+  ASSERT_EQ(read_raw(kCfgFile).size(), sizeof(cfg_rec)) << "tharnvik.cfg keeps its layout";
+}
+
+TEST_F(GameconfigTest, TheWebDirectoryCanBeEmptiedAndKeepsOtherLinesOfOrvekCfg) {
+  make_game();
+  write_raw(kOrvekSettingsFile, "# the port's settings\r\nweb-dir=old\r\nfuture-key=kept\r\n");
+  Outcome set = gameconfig({"--web-dir="});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(read_raw(kOrvekSettingsFile),
+            "# the port's settings\nweb-dir=\nfuture-key=kept\nbbs-name=\n");
+  Outcome refused = gameconfig({"--bbs-name=" + std::string(81, 'b')});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("at most 80 fit"), std::string::npos) << refused.err;
+  EXPECT_EQ(gameconfig({"--web-dir=a\tb"}).code, 1) << "no control character";
 }
 
 TEST_F(GameconfigTest, OneFieldChangedKeepsTheOthers) {
@@ -256,7 +275,7 @@ TEST_F(GameconfigTest, HelpLinesUpAndStatesTheLimits) {
     if (end == std::string::npos) continue;  // its explanation starts on the next line
     EXPECT_EQ(line.find_first_not_of(' ', end), 24u) << "explanations start in one column: " << line;
   }
-  EXPECT_EQ(options, 3 + 16u);
+  EXPECT_EQ(options, 3 + 18u);
   std::string flat;  // the help as one line, for texts wrapped over lines
   for (char c : help) {
     if (c != '\n') {
@@ -274,7 +293,9 @@ TEST_F(GameconfigTest, HelpLinesUpAndStatesTheLimits) {
         "--vote-question=TEXT the question of the V command; at most 65 characters.",
         "--vote-answer-5=TEXT its fifth answer; at most 50 characters.",
         "--sysop-name=TEXT your own BBS user name: its calls play slot 0 (sysop.txt); at most 39 "
-        "characters."}) {
+        "characters.",
+        "--web-dir=TEXT directory for the web pages index.html and realm.json; empty: none "
+        "(orvek.cfg); at most 4095 characters."}) {
     EXPECT_NE(flat.find(limit), std::string::npos) << limit << "\n" << help;
   }
 }
@@ -348,11 +369,13 @@ TEST_F(GameconfigTest, InitWithValuesStartsFromTheDefaults) {
 
 TEST_F(GameconfigTest, ADamagedFileIsReportedAndNothingIsWritten) {
   ASSERT_EQ(gameconfig({"--init", "--sysop-name=Jane"}).code, 0);
-  for (const char* file : {kCfgFile, kGambleFile, kSysopFile}) {
+  for (const char* file : {kCfgFile, kGambleFile, kSysopFile, kOrvekSettingsFile}) {
     for (const test_support::Damage& damage : test_support::damages()) {
-      // A missing file stands for the defaults; any text, even none, is a sysop's name.
+      // A missing file stands for the defaults; any text, even none, is a sysop's
+      // name or a set of the port's own settings.
       const std::string cause = damage.cause;
-      if (cause == "missing" || (file == kSysopFile && cause != "not a regular file")) continue;
+      const bool text_file = file == kSysopFile || file == kOrvekSettingsFile;
+      if (cause == "missing" || (text_file && cause != "not a regular file")) continue;
       SCOPED_TRACE(std::string(file) + " " + damage.what);
       std::filesystem::remove_all(dir.path());
       std::filesystem::create_directory(dir.path());

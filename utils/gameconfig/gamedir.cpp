@@ -9,6 +9,7 @@
 #include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/orvek_settings.h"
 #include "platform/files.h"
 
 namespace gameconfig {
@@ -55,6 +56,14 @@ bool save_sysop_file(const Settings& settings, std::string& error) {
   return true;
 }
 
+bool save_orvek_file(const Settings& settings, std::string& error) {
+  if (FileStatus s = save_orvek_settings(settings.orvek); !s) {
+    error = file_problem(kOrvekSettingsFile, s);
+    return false;
+  }
+  return true;
+}
+
 // Loads one file into `settings` with `load`. A missing file leaves them and
 // `have` false. Returns false, with the cause in `error`, when it is damaged.
 template <typename Load>
@@ -87,6 +96,9 @@ void Changed::mark(FieldFile file) {
     case FieldFile::sysop:
       sysop = true;
       break;
+    case FieldFile::orvek:
+      orvek = true;
+      break;
   }
 }
 
@@ -97,7 +109,9 @@ bool load_stored(Stored& stored, std::string& error) {
          load_part(kGambleFile, [&s] { return load_gamble_limit(s.maxbet); },
                    stored.have_gamble, error) &&
          load_part(kSysopFile, [&s] { return load_sysop_name(s.sysopname); },
-                   stored.have_sysop, error);
+                   stored.have_sysop, error) &&
+         load_part(kOrvekSettingsFile, [&s] { return load_orvek_settings(s.orvek); },
+                   stored.have_orvek, error);
 }
 
 bool save_settings(const Settings& settings, const Changed& changed, std::string& error) {
@@ -111,7 +125,8 @@ bool save_settings(const Settings& settings, const Changed& changed, std::string
     }
   }
   const char* files[] = {changed.cfg ? kCfgFile : nullptr, changed.gamble ? kGambleFile : nullptr,
-                         changed.sysop ? kSysopFile : nullptr};
+                         changed.sysop ? kSysopFile : nullptr,
+                         changed.orvek ? kOrvekSettingsFile : nullptr};
   for (const char* name : files) {
     if (name == nullptr) continue;
     if (FileStatus s = platform::check_replaceable(name); !s) {
@@ -122,6 +137,7 @@ bool save_settings(const Settings& settings, const Changed& changed, std::string
   if (changed.cfg && !save_cfg_file(settings, error)) return false;
   if (changed.gamble && !save_gamble_file(settings, error)) return false;
   if (changed.sysop && !save_sysop_file(settings, error)) return false;
+  if (changed.orvek && !save_orvek_file(settings, error)) return false;
   return true;
 }
 
@@ -137,12 +153,15 @@ std::string no_game_here() {
 
 void print_saved(const Settings& settings, const std::vector<const Field*>& fields,
                  const Changed& changed, std::ostream& out) {
-  const std::pair<FieldFile, const char*> files[] = {
-      {FieldFile::cfg, kCfgFile}, {FieldFile::gamble, kGambleFile}, {FieldFile::sysop, kSysopFile}};
+  const std::pair<FieldFile, const char*> files[] = {{FieldFile::cfg, kCfgFile},
+                                                     {FieldFile::gamble, kGambleFile},
+                                                     {FieldFile::sysop, kSysopFile},
+                                                     {FieldFile::orvek, kOrvekSettingsFile}};
   for (const auto& [file, name] : files) {
     bool written = file == FieldFile::cfg      ? changed.cfg
                    : file == FieldFile::gamble ? changed.gamble
-                                               : changed.sysop;
+                   : file == FieldFile::sysop  ? changed.sysop
+                                               : changed.orvek;
     if (!written) continue;
     out << "Saved " << name << ":";
     std::vector<const Field*> shown;

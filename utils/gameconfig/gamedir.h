@@ -1,5 +1,5 @@
 // The files of the game directory (the working directory) that the configuration
-// utility reads and writes: tharnvik.cfg, THARNVIK.GBL, sysop.txt and, for a new
+// utility reads and writes: tharnvik.cfg, THARNVIK.GBL, sysop.txt, orvek.cfg and, for a new
 // installation, the six daily logs.
 #pragma once
 
@@ -17,19 +17,21 @@ struct Stored {
   bool have_cfg = false;
   bool have_gamble = false;
   bool have_sysop = false;
+  bool have_orvek = false;
 };
 
-// Which of the three files a change touches.
+// Which of the four files a change touches.
 struct Changed {
   bool cfg = false;
   bool gamble = false;
   bool sysop = false;
+  bool orvek = false;
 
   void mark(FieldFile file);
-  bool any() const { return cfg || gamble || sysop; }
+  bool any() const { return cfg || gamble || sysop || orvek; }
 };
 
-// Reads the three files. A missing file leaves its part at the defaults (and its
+// Reads the four files. A missing file leaves its part at the defaults (and its
 // have_ flag false). Returns false, with the file and the cause in `error`, when
 // a file exists but cannot be read whole (unreadable, not a regular file, too
 // short): it is damaged, and nothing may be written from a part of it.

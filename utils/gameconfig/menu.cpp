@@ -17,12 +17,29 @@ struct MenuState {
   std::string message;
 };
 
+// Notes the files that are missing, on one line when several are.
+void print_missing(const Stored& stored, std::ostream& out) {
+  std::vector<const char*> missing;
+  if (!stored.have_cfg) missing.push_back("tharnvik.cfg");
+  if (!stored.have_gamble) missing.push_back("THARNVIK.GBL");
+  if (!stored.have_sysop) missing.push_back("sysop.txt");
+  if (missing.size() > 1) {
+    out << "(missing, showing the defaults:";
+    for (const char* name : missing) out << " " << name;
+    out << ")\n";
+  } else if (!stored.have_cfg) {
+    out << "(tharnvik.cfg is missing: showing the defaults)\n";
+  } else if (!stored.have_gamble) {
+    out << "(THARNVIK.GBL is missing: showing the default)\n";
+  } else if (!stored.have_sysop) {
+    out << "(sysop.txt is missing: slot 0 belongs to no caller)\n";
+  }
+}
+
 // The menu fits a terminal of 24 lines with its message and notes.
 void print_menu(MenuState& state, const Stored& stored, std::ostream& out) {
   out << "ORVEK game configuration\n";
-  if (!stored.have_cfg) out << "(tharnvik.cfg is missing: showing the defaults)\n";
-  if (!stored.have_gamble) out << "(THARNVIK.GBL is missing: showing the default)\n";
-  if (!stored.have_sysop) out << "(sysop.txt is missing: slot 0 belongs to no caller)\n";
+  print_missing(stored, out);
   int number = 1;
   for (const Field& field : fields()) {
     std::string label = std::string(field.label) + " ";
@@ -52,7 +69,8 @@ bool read_line(std::istream& in, std::string& line) {
 }
 
 bool is_text(const Field& field) {
-  return field.kind == FieldKind::text || field.kind == FieldKind::sysop;
+  return field.kind == FieldKind::text || field.kind == FieldKind::sysop ||
+         field.kind == FieldKind::own;
 }
 
 // Asks for a new value of one field. Returns false at the end of the input.

@@ -96,7 +96,7 @@ TEST_F(MenuTest, RefusedValuesAreNotTakenAndEnterKeepsTheValue) {
   ASSERT_TRUE(menu.type("\n"));
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("42\n"));
-  ASSERT_NE(menu.read_until("Choose a number from 1 to 16, S or Q."), "") << menu.transcript();
+  ASSERT_NE(menu.read_until("Choose a number from 1 to 18, S or Q."), "") << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("s\n"));
   ASSERT_NE(menu.read_until("Nothing changed."), "") << menu.transcript();
@@ -116,7 +116,7 @@ TEST_F(MenuTest, ARefusalStaysInViewAboveThePrompt) {
   ASSERT_TRUE(menu.type("/srv/bbs/very/long/bulletins/\n"));
   std::string redrawn = menu.read_until("Choice: ");
   ASSERT_NE(redrawn, "") << menu.transcript();
-  size_t last_setting = redrawn.rfind("Sysop's BBS user name");
+  size_t last_setting = redrawn.rfind("Web pages directory");
   size_t message = redrawn.rfind("gameconfig: bulletin-path: the text has 29 characters");
   ASSERT_NE(last_setting, std::string::npos) << redrawn;
   ASSERT_NE(message, std::string::npos) << redrawn;
@@ -171,7 +171,7 @@ TEST(MenuMissingFilesTest, StartsFromTheDefaultsAndCreatesWhatWasChanged) {
   GameDir dir;
   test_support::write_raw(kCharacterFile, std::string(sizeof(character_rec) * kSlots, '\0'));
   DoorProcess menu = start_menu(dir);
-  ASSERT_NE(menu.read_until("(tharnvik.cfg is missing: showing the defaults)"), "")
+  ASSERT_NE(menu.read_until("(missing, showing the defaults: tharnvik.cfg THARNVIK.GBL sysop.txt)"), "")
       << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("15\n"));

@@ -52,6 +52,11 @@ constexpr Field kFields[] = {
      "Maximum roulette bet (0 = none)", FieldKind::bet, 0, 4},
     {"sysop-name", "your own BBS user name: its calls play slot 0 (sysop.txt)",
      "Sysop's BBS user name", FieldKind::sysop, 0, kUsernameLength + 1},
+    {"bbs-name", "your BBS's name, as the web pages show it (orvek.cfg)", "BBS name (web pages)",
+     FieldKind::own, 0, 81, FieldCheck::none, nullptr, &OrvekSettings::bbsname},
+    {"web-dir", "directory for the web pages index.html and realm.json; empty: none (orvek.cfg)",
+     "Web pages directory", FieldKind::own, 0, 4096, FieldCheck::none, nullptr,
+     &OrvekSettings::webdir},
 };
 
 unsigned char* bytes_of(Settings& settings, const Field& field) {
@@ -147,7 +152,7 @@ bool check_text(std::string_view text, const Field& field, std::string& error) {
 
 bool Settings::operator==(const Settings& other) const {
   return std::memcmp(&cfg, &other.cfg, sizeof cfg) == 0 && maxbet == other.maxbet &&
-         sysopname == other.sysopname;
+         sysopname == other.sysopname && orvek == other.orvek;
 }
 
 Settings default_settings() {
@@ -178,6 +183,8 @@ FieldFile file_of(const Field& field) {
       return FieldFile::gamble;
     case FieldKind::sysop:
       return FieldFile::sysop;
+    case FieldKind::own:
+      return FieldFile::orvek;
     case FieldKind::number:
     case FieldKind::text:
       break;
@@ -207,6 +214,8 @@ std::string show_value(const Settings& settings, const Field& field) {
     }
     case FieldKind::sysop:
       return "\"" + settings.sysopname + "\"";
+    case FieldKind::own:
+      return "\"" + settings.orvek.*field.own + "\"";
   }
   return {};
 }
@@ -242,6 +251,10 @@ bool set_field(Settings& settings, const Field& field, std::string_view text,
     case FieldKind::sysop:
       if (!check_text(text, field, error) || !check_sysop_name(text, error)) return false;
       settings.sysopname = std::string(text);
+      return true;
+    case FieldKind::own:
+      if (!check_text(text, field, error)) return false;
+      settings.orvek.*field.own = std::string(text);
       return true;
   }
   return false;

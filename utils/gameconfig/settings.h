@@ -1,6 +1,6 @@
 // The sysop's settings: every meaningful field of tharnvik.cfg, the maximum
-// roulette bet of THARNVIK.GBL and the sysop's own BBS name of sysop.txt,
-// described by one table that the command line, the interactive menu and --show
+// roulette bet of THARNVIK.GBL, the sysop's own BBS name of sysop.txt and the
+// port's own settings of orvek.cfg (the web pages), described by one table that the command line, the interactive menu and --show
 // all work from.
 #pragma once
 
@@ -9,15 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "data/orvek_settings.h"
 #include "data/records.h"
 
 namespace gameconfig {
 
-// What the three files hold.
+// What the four files hold.
 struct Settings {
   cfg_rec cfg;
   float maxbet;           // <= 0: no maximum
   std::string sysopname;  // the BBS user who owns slot 0; empty: nobody
+  OrvekSettings orvek;
 
   bool operator==(const Settings& other) const;
 };
@@ -25,9 +27,10 @@ struct Settings {
 // The settings of a new installation.
 Settings default_settings();
 
-enum class FieldKind { number, text, bet, sysop };
+// own: a text of orvek.cfg.
+enum class FieldKind { number, text, bet, sysop, own };
 
-enum class FieldFile { cfg, gamble, sysop };
+enum class FieldFile { cfg, gamble, sysop, orvek };
 
 // What a value must be beyond fitting its field.
 enum class FieldCheck {
@@ -49,6 +52,8 @@ struct Field {
   // For a text: a sentence on what to do when the value the sysop has in mind is
   // longer than the field (null: nothing but a shorter text).
   const char* longer = nullptr;
+  // For an own setting: its member of OrvekSettings.
+  std::string OrvekSettings::*own = nullptr;
 };
 
 // The most characters a text field holds (its width less the ending NUL).
@@ -74,7 +79,8 @@ std::string show_value(const Settings& settings, const Field& field);
 // whole decimal number from -32768 to 32767, or a negative count; a rankings
 // name that is no plain file name; a bet that is not a finite decimal number
 // within the range of a 4-byte float; a sysop's name longer than a BBS user name
-// field holds (39) or with blanks at either end.
+// field holds (39) or with blanks at either end; an own setting longer than
+// its limit or holding a control character.
 bool set_field(Settings& settings, const Field& field, std::string_view text,
                std::string& error);
 
