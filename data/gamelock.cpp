@@ -176,3 +176,12 @@ void clear_in_play() {
   close(mark_fd);
   mark_fd = -1;
 }
+
+bool in_play_now(std::string_view username) {
+  int fd = open(kLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct flock lock = byte_lock(F_WRLCK, mark_byte(username));
+  bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  close(fd);
+  return held;
+}

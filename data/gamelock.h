@@ -55,3 +55,8 @@ InPlay mark_in_play(std::string_view username);
 
 // Clears this process's in-play mark, if any.
 void clear_in_play();
+
+// True when some process holds `username`'s in-play mark (this process's own
+// included), found without taking it. False when there is no lock file or it
+// cannot be opened: then no program holds a mark that could be seen.
+bool in_play_now(std::string_view username);
