@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.h"
 
 // Replaces file `name` with `text`, each "\n" stored as CR LF. When the file
 // cannot be written, prints "<name> could not be created (<cause>)\n" on `out`
 // and returns false; the run goes on without it.
 bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out);
-
-// Returns the rankings file name without its extension: the bulletin path and
-// the rankings name of `cfg`, a DOS backslash taken as a directory separator.
-std::string rankings_base(const cfg_rec& cfg);
 
 // Re-creates the six daily logs, each holding only its heading.
 void restart_daily_logs(std::ostream& out);

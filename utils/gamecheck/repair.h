@@ -1,0 +1,33 @@
+// The repair of a game directory: every finding of the check that can be
+// mended is, after the files it changes are copied into a dated backup folder.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "utils/gamecheck/world_scan.h"
+
+namespace gamecheck {
+
+// Finishes or undoes the step that a crash left unfinished (orvek.jnl), as the
+// game's own programs do when they take the lock. Returns false, after saying
+// so on `out`, when it cannot: this gamecheck does not yet know how, and leaves
+// orvek.jnl as it is for them.
+bool finish_unfinished_step(std::ostream& out);
+
+// REQUIRES: the game directory's lock is held.
+// Mends what `scan` found, skipping the characters in play (and saying so):
+// copies every file it will change or remove into `backup_dir` first (created
+// when there is something to change), then changes them, one line per change on
+// `out`. Returns false, after saying why on `err`, when a file could not be
+// copied or written; the files already written stay written, and the backup
+// holds them as they were.
+bool repair_world(const Scan& scan, const std::string& backup_dir, std::ostream& out,
+                  std::ostream& err);
+
+// Returns a backup folder's name for the local time `now`:
+// "gamecheck-backup-YYYYMMDD-HHMMSS", with "-2", "-3" … added when one of that
+// name exists.
+std::string backup_folder_name(time_t now);
+
+}  // namespace gamecheck
