@@ -20,7 +20,9 @@ bool reroll_game(character_rec (&characters)[kSlots], std::ostream& out, std::os
 //
 // charac.inf, tharnvik.cfg and config.inf are read whole, and the files to be
 // replaced checked, before anything is written: a file that cannot be used stops
-// the run with the file and the cause on `err`, nothing changed. A bulletin or
+// the run with the file and the cause on `err`, nothing changed; so do values
+// in charac.inf, config.inf or bank.inf that no play can produce (damage, named
+// on `err` with the advice to run gamecheck). A bulletin or
 // log that cannot be written is reported on `out` and skipped. Returns the exit
 // code: 0 done, 1 failed (a file could not be read or saved), 2 usage.
 int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::ostream& err);
