@@ -362,6 +362,7 @@ std::optional<FieldFault> field_fault(const FieldRule& rule, const char* record,
   FieldFault fault;
   fault.value = number_text(rule, v);
   double fixed = !finite || !rule.nearest ? rule.safe : nearest_value(r, v);
+  if (!holds(r.first, fixed) && !holds(r.second, fixed)) fixed = nearest_value(r, fixed);
   fault.problem = finite ? "play gives " + allowed_text(rule, slot) : "not a finite number";
   fault.fixed = bytes_of_number(rule, fixed);
   fault.fixed_value = number_text(rule, fixed);
