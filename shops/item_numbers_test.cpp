@@ -2,6 +2,8 @@
 // (data/record_rules.h) take as ones play can give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "data/record_rules.h"
@@ -10,8 +12,7 @@
 
 namespace {
 
-// The field a purchase in a shop of `kind` stores `number` in, and whether
-// the rules accept `value` there.
+// True when the rules take `value` in the character's field `field`.
 bool accepted(const char* field, int16_t value) {
   const FieldRule* rule = find_rule(character_rules(), field);
   EXPECT_NE(rule, nullptr) << field;
