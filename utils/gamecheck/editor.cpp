@@ -144,14 +144,14 @@ bool parse_assignments(const Tables& t, int slot, std::span<const std::string> a
   return all_good;
 }
 
-// The findings about owners (an in-use slot owned by nobody or by the owner of
-// an earlier slot) in `characters`.
+// The findings about owners in `characters` (an in-use slot owned by nobody or
+// by the owner of an earlier slot; a parsed name never has a text fault).
 std::vector<std::string> owner_findings(const Tables& t, const character_rec (&characters)[kSlots]) {
   std::vector<Finding> findings;
   check_characters(characters, t.sysopname, findings);
   std::vector<std::string> lines;
   for (const Finding& f : findings) {
-    if (f.field == "username" && f.fixed == "the slot is free (inuse 0)") lines.push_back(finding_line(f));
+    if (f.field == "username") lines.push_back(finding_line(f));
   }
   return lines;
 }

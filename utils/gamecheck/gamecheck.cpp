@@ -135,6 +135,13 @@ int check(bool json, std::ostream& out, std::ostream& err) {
   return scan.findings.empty() ? kExitDone : kExitFailed;
 }
 
+bool step_unfinished(const Scan& scan) {
+  for (const Finding& f : scan.findings) {
+    if (f.mend == Mend::finish) return true;
+  }
+  return false;
+}
+
 int repair(std::ostream& out, std::ostream& err) {
   GameLock lock;
   if (!lock.held()) {
@@ -146,6 +153,14 @@ int repair(std::ostream& out, std::ostream& err) {
   if (scan.findings.empty()) {
     out << "gamecheck: the world is sound; nothing to repair\n";
     return kExitDone;
+  }
+  // The files are whole only once the unfinished step is finished or undone.
+  if (step_unfinished(scan)) {
+    if (!finish_unfinished_step(out)) {
+      out << "gamecheck: nothing is mended while a step is left unfinished\n";
+      return kExitFailed;
+    }
+    scan = scan_world();
   }
   if (!repair_world(scan, backup_folder_name(std::time(nullptr)), out, err)) return kExitFailed;
   Scan after = scan_world();

@@ -290,9 +290,9 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
   write_raw(kCharacterFile, read_raw(kCharacterFile) + std::string(40, '\x1a'));  // XMODEM's padding
   write_raw(kVoteFile, "ab");
   std::filesystem::create_directory("jousts.asc");
-  write_raw("orvek.jnl", "a step");
   pid_t saving = getpid();  // a process of the tests, no save of the game
-  write_raw(".bank.inf.tmp." + std::to_string(saving), "x");
+  std::string temporary = ".bank.inf.tmp." + std::to_string(saving);
+  write_raw(temporary, "x");
 
   Outcome check = gamecheck();
   EXPECT_EQ(check.code, 1);
@@ -300,22 +300,44 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
             "charac.inf: 7680 bytes where 7640 belong; no program reads the rest\n"
             "vote.rec: damaged: 2 of 10 bytes; restore it from your backup, or start a new game "
             "with newgame\n"
-            "jousts.asc: not a regular file\n"
-            ".bank.inf.tmp." + std::to_string(saving) +
-                ": a temporary file of a save that was killed (process " + std::to_string(saving) +
-                " is no save of the game)\n"
-                "orvek.jnl: a step left unfinished by a crash\n"
-                "gamecheck: 5 problems (0 values no play can produce)\n");
+            "jousts.asc: not a regular file\n" +
+                temporary + ": a temporary file of a save that was killed (process " +
+                std::to_string(saving) + " is no save of the game)\n"
+                "gamecheck: 4 problems (0 values no play can produce)\n");
 
   Outcome repair = gamecheck({"--repair"});
   EXPECT_EQ(repair.code, 1);
   EXPECT_TRUE(contains(repair.out, "charac.inf: cut to 7640 bytes\n")) << repair.out;
-  EXPECT_TRUE(contains(repair.out, "orvek.jnl: this gamecheck cannot finish the step yet")) << repair.out;
-  EXPECT_TRUE(contains(repair.out, "Still to be done:\nvote.rec: damaged: 2 of 10 bytes")) << repair.out;
-  EXPECT_TRUE(repair.out.ends_with("gamecheck: 3 problems (0 values no play can produce)\n")) << repair.out;
+  EXPECT_TRUE(contains(repair.out, temporary + ": removed\n")) << repair.out;
+  EXPECT_TRUE(repair.out.ends_with("Still to be done:\n"
+                                   "vote.rec: damaged: 2 of 10 bytes; restore it from your backup, "
+                                   "or start a new game with newgame\n"
+                                   "jousts.asc: not a regular file\n"
+                                   "gamecheck: 2 problems (0 values no play can produce)\n"))
+      << repair.out;
   EXPECT_EQ(read_raw(kCharacterFile).size(), 7640u);
-  EXPECT_EQ(read_raw("orvek.jnl"), "a step");
   EXPECT_EQ(read_raw(kVoteFile), "ab");
+  EXPECT_FALSE(test_support::file_exists(temporary));
+}
+
+TEST(Gamecheck, NothingIsMendedWhileAStepIsLeftUnfinished) {
+  GameDir dir;
+  World world;
+  world.characters[2].gold = -1;
+  world.write();
+  write_raw("orvek.jnl", "a step");
+  auto before = test_support::snapshot();
+
+  Outcome check = gamecheck();
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(contains(check.out, "orvek.jnl: a step left unfinished by a crash\n")) << check.out;
+  Outcome repair = gamecheck({"--repair"});
+  EXPECT_EQ(repair.code, 1);
+  EXPECT_EQ(repair.out,
+            "orvek.jnl: this gamecheck cannot finish the step yet; it is left for the game's "
+            "programs\n"
+            "gamecheck: nothing is mended while a step is left unfinished\n");
+  EXPECT_EQ(test_support::snapshot(), before);
 }
 
 // A second process that plays `caller`'s character (holds the in-play mark)

@@ -116,14 +116,10 @@ std::string backup_folder_name(time_t now) {
 bool repair_world(const Scan& scan, const std::string& backup_dir, std::ostream& out,
                   std::ostream& err) {
   std::vector<FilePlan> plans = plan_changes(scan, out);
-  if (!plans.empty()) {
-    if (!back_up(plans, backup_dir, out, err)) return false;
-    for (const FilePlan& plan : plans) {
-      if (!apply(plan, out, err)) return false;
-    }
-  }
-  for (const Finding& f : scan.findings) {
-    if (f.mend == Mend::finish) finish_unfinished_step(out);
+  if (plans.empty()) return true;
+  if (!back_up(plans, backup_dir, out, err)) return false;
+  for (const FilePlan& plan : plans) {
+    if (!apply(plan, out, err)) return false;
   }
   return true;
 }

@@ -15,7 +15,7 @@ namespace gamecheck {
 // orvek.jnl as it is for them.
 bool finish_unfinished_step(std::ostream& out);
 
-// REQUIRES: the game directory's lock is held.
+// REQUIRES: the game directory's lock is held, and no step is left unfinished.
 // Mends what `scan` found, skipping the characters in play (and saying so):
 // copies every file it will change or remove into `backup_dir` first (created
 // when there is something to change), then changes them, one line per change on

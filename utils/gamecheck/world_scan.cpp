@@ -34,7 +34,11 @@ constexpr const char* kRestoreAdvice =
     "restore it from your backup, or start a new game with newgame";
 constexpr const char* kRemoveAdvice = "remove it; the door writes it again";
 
-// In the order scan_world() reads them.
+// The tables in the order scan_world() reads them, and their places in kTables.
+enum Table {
+  kCharacterTable, kBankTable, kConfigTable, kCfgTable, kMonsterTable, kVoteTable, kGambleTable,
+  kAdventureTable
+};
 constexpr TableFile kTables[] = {
     {kCharacterFile, sizeof(character_rec) * kSlots, true, false, kRestoreAdvice},
     {kBankFile, sizeof(double) * kSlots, true, false, kRestoreAdvice},
@@ -251,38 +255,38 @@ Scan scan_world() {
   for (size_t i = 0; i < std::size(kTables); ++i) have[i] = read_table(kTables[i], bytes[i], findings);
 
   character_rec characters[kSlots] = {};
-  if (have[0]) {
-    std::memcpy(characters, bytes[0].data(), sizeof characters);
+  if (have[kCharacterTable]) {
+    std::memcpy(characters, bytes[kCharacterTable].data(), sizeof characters);
     check_characters(characters, sysopname, findings);
     find_in_play(characters, sysopname, scan.in_play);
   }
-  if (have[1]) {
+  if (have[kBankTable]) {
     double bank[kSlots];
-    std::memcpy(bank, bytes[1].data(), sizeof bank);
+    std::memcpy(bank, bytes[kBankTable].data(), sizeof bank);
     check_bank(bank, characters, findings);
   }
-  if (have[2]) {
+  if (have[kConfigTable]) {
     config_rec config;
-    std::memcpy(&config, bytes[2].data(), sizeof config);
+    std::memcpy(&config, bytes[kConfigTable].data(), sizeof config);
     check_config(config, findings);
   }
   cfg_rec cfg;
-  if (have[3]) {
-    std::memcpy(&cfg, bytes[3].data(), sizeof cfg);
+  if (have[kCfgTable]) {
+    std::memcpy(&cfg, bytes[kCfgTable].data(), sizeof cfg);
     check_cfg(cfg, findings);
   }
-  if (have[4]) {
+  if (have[kMonsterTable]) {
     monster_rec monsters[kMonsters];
-    std::memcpy(monsters, bytes[4].data(), sizeof monsters);
+    std::memcpy(monsters, bytes[kMonsterTable].data(), sizeof monsters);
     check_monsters(monsters, findings);
   }
-  if (have[5]) {
+  if (have[kVoteTable]) {
     vote_rec votes;
-    std::memcpy(&votes, bytes[5].data(), sizeof votes);
+    std::memcpy(&votes, bytes[kVoteTable].data(), sizeof votes);
     check_votes(votes, findings);
   }
-  if (have[6]) check_gamble(bytes[6], findings);
-  check_texts(have[3] ? &cfg : nullptr, findings);
+  if (have[kGambleTable]) check_gamble(bytes[kGambleTable], findings);
+  check_texts(have[kCfgTable] ? &cfg : nullptr, findings);
   check_lock_file(findings);
   check_temporaries(findings);
   check_journal(findings);
