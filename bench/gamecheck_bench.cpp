@@ -44,7 +44,8 @@ Figures figures(std::vector<double> ms) {
 double ms_of(const std::function<void()>& step) {
   auto start = std::chrono::steady_clock::now();
   step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 void print(const char* what, const Figures& f) {

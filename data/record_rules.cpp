@@ -51,7 +51,8 @@ constexpr FieldRule kCharacterRules[] = {
     text("name", AT(name), 30),
     {"inuse", FieldType::count, AT(inuse), 2, {0, 1}, kNoSpan, {89, 89}, 1, false, false},
     {"dead", FieldType::letter, AT(dead), 1, {'N', 'N'}, {'Y', 'Y'}, kNoSpan, 'N', false, false},
-    reserved({"reserved73", FieldType::letter, AT(reserved73), 1, kAnyByte, kNoSpan, kNoSpan, 'N', false, false}),
+    reserved({"reserved73", FieldType::letter, AT(reserved73), 1, kAnyByte, kNoSpan, kNoSpan, 'N',
+              false, false}),
     count("timestoday", AT(timestoday)),
     count("timesplayed", AT(timesplayed)),
     count("strength", AT(strength)),
@@ -125,7 +126,8 @@ constexpr FieldRule kBankRules[] = {amount("balance", 0, kNotNegative, 0)};
 // The days to the re-roll count down from 60 and start again at 60 below 0; a
 // repair never brings the re-roll of the whole game nearer.
 constexpr FieldRule kConfigRules[] = {
-    {"rerolldays", FieldType::count, offsetof(config_rec, rerolldays), 2, {0, 60}, kNoSpan, kNoSpan, 60, false, false},
+    {"rerolldays", FieldType::count, offsetof(config_rec, rerolldays), 2, {0, 60}, kNoSpan, kNoSpan,
+     60, false, false},
     text("lastcharacter", offsetof(config_rec, lastcharacter), 35),
 };
 
@@ -340,13 +342,17 @@ std::string json_value(const FieldRule& rule, const char* record) {
     return json_string(utf8_of(field.substr(0, field.find('\0'))));
   }
   double v = number_at(rule, record);
-  if (rule.type == FieldType::letter) return json_string(utf8_of(std::string(1, static_cast<char>(v))));
+  if (rule.type == FieldType::letter) {
+    return json_string(utf8_of(std::string(1, static_cast<char>(v))));
+  }
   if (!std::isfinite(v)) return "\"" + amount_text(v) + "\"";
   return rule.type == FieldType::count ? std::to_string(static_cast<int>(v)) : amount_text(v);
 }
 
 std::string allowed_text(const FieldRule& rule, int slot) {
-  if (rule.type == FieldType::text) return "a text of at most " + std::to_string(rule.width - 1) + " characters";
+  if (rule.type == FieldType::text) {
+    return "a text of at most " + std::to_string(rule.width - 1) + " characters";
+  }
   Ranges r = ranges_of(rule, slot);
   std::string text = span_text(rule, r.first);
   if (!empty(r.second)) text += " or " + span_text(rule, r.second);

@@ -62,16 +62,19 @@ void check_owners(const character_rec (&characters)[kSlots], std::string_view sy
     if (c.inuse == 0) continue;
     std::string_view owner = text_of(c.username);
     if (owner.empty()) {
-      findings.push_back(freed_slot(slot, c, "the slot is in use but owned by nobody: no caller can play it"));
+      findings.push_back(
+          freed_slot(slot, c, "the slot is in use but owned by nobody: no caller can play it"));
       continue;
     }
     int first = !sysopname.empty() && owner == sysopname ? 0 : -1;
     for (int earlier = 1; first < 0 && earlier < slot; ++earlier) {
-      if (characters[earlier].inuse != 0 && text_of(characters[earlier].username) == owner) first = earlier;
+      if (characters[earlier].inuse != 0 && text_of(characters[earlier].username) == owner)
+        first = earlier;
     }
     if (first < 0) continue;
     findings.push_back(freed_slot(
-        slot, c, "slot " + std::to_string(first) + " has the same owner, and only that one is played"));
+        slot, c,
+        "slot " + std::to_string(first) + " has the same owner, and only that one is played"));
   }
 }
 
@@ -80,7 +83,8 @@ void check_owners(const character_rec (&characters)[kSlots], std::string_view sy
 std::string finding_line(const Finding& f) {
   std::string line = f.file;
   if (f.slot >= 0) {
-    line += ": " + std::string(f.file == kMonsterFile ? "monster " : "slot ") + std::to_string(f.slot);
+    line +=
+        ": " + std::string(f.file == kMonsterFile ? "monster " : "slot ") + std::to_string(f.slot);
     if (!f.character.empty()) line += " (" + f.character + ")";
   }
   if (!f.field.empty()) line += ": " + f.field + " is " + f.value;

@@ -39,7 +39,8 @@ std::string slot_list(const std::vector<int>& slots) {
 
 // Returns the slot `who` names, or -1 after saying why on `err`.
 int find_slot(const Tables& t, const std::string& who, std::ostream& err) {
-  if (!who.empty() && who.size() <= 2 && std::all_of(who.begin(), who.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!who.empty() && who.size() <= 2 &&
+      std::all_of(who.begin(), who.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     int slot = std::stoi(who);
     if (slot < kSlots) return slot;
     err << "gamecheck: there is no slot " << slot << " (slots are 0 to 19)\n";
@@ -87,7 +88,8 @@ void print_record(const Tables& t, int slot, std::ostream& out) {
     padded.resize(std::max<size_t>(padded.size(), 14), ' ');
     out << padded << " = " << value << "\n";
   };
-  for (const FieldRule& rule : character_rules()) line(rule.name, shown_value(rule, record_bytes(&c)));
+  for (const FieldRule& rule : character_rules())
+    line(rule.name, shown_value(rule, record_bytes(&c)));
   line("balance", t.have_bank ? shown_value(bank_rules()[0], record_bytes(&t.bank[slot]))
                               : "(bank.inf cannot be read)");
 }
@@ -95,14 +97,16 @@ void print_record(const Tables& t, int slot, std::ostream& out) {
 void print_json(const Tables& t, int slot, std::ostream& out) {
   const character_rec& c = t.characters[slot];
   std::string caller = caller_of(t, slot);
-  out << "{\"slot\": " << slot << ", \"caller\": " << (caller.empty() ? "null" : json_string(printable_text(caller)))
+  out << "{\"slot\": " << slot
+      << ", \"caller\": " << (caller.empty() ? "null" : json_string(printable_text(caller)))
       << ", \"in_play\": " << (!caller.empty() && in_play_now(caller) ? "true" : "false")
       << ", \"fields\": {";
   for (const FieldRule& rule : character_rules()) {
     out << json_string(rule.name) << ": " << json_value(rule, record_bytes(&c)) << ", ";
   }
   out << "\"balance\": "
-      << (t.have_bank ? json_value(bank_rules()[0], record_bytes(&t.bank[slot])) : "null") << "}}\n";
+      << (t.have_bank ? json_value(bank_rules()[0], record_bytes(&t.bank[slot])) : "null")
+      << "}}\n";
 }
 
 // One field to change: which, and its new bytes.
@@ -132,7 +136,8 @@ bool parse_assignments(const Tables& t, int slot, std::span<const std::string> a
     } else if (balance && !t.have_bank) {
       error = "bank.inf cannot be read";
     } else {
-      parse_field(*rule, std::string_view(assignment).substr(equals + 1), slot, change.bytes, error);
+      parse_field(*rule, std::string_view(assignment).substr(equals + 1), slot, change.bytes,
+                  error);
     }
     if (!error.empty()) {
       err << "gamecheck: " << printable_text(name) << ": " << error << "\n";
@@ -146,7 +151,8 @@ bool parse_assignments(const Tables& t, int slot, std::span<const std::string> a
 
 // The findings about owners in `characters` (an in-use slot owned by nobody or
 // by the owner of an earlier slot; a parsed name never has a text fault).
-std::vector<std::string> owner_findings(const Tables& t, const character_rec (&characters)[kSlots]) {
+std::vector<std::string> owner_findings(const Tables& t,
+                                        const character_rec (&characters)[kSlots]) {
   std::vector<Finding> findings;
   check_characters(characters, t.sysopname, findings);
   std::vector<std::string> lines;
@@ -195,11 +201,12 @@ bool save_changes(const Tables& t, const Tables& after, std::ostream& err) {
 void print_changes(const Tables& t, const Tables& after, int slot,
                    const std::vector<Change>& changes, std::ostream& out) {
   for (const Change& change : changes) {
-    const char* was = change.balance ? record_bytes(&t.bank[slot]) : record_bytes(&t.characters[slot]);
+    const char* was =
+        change.balance ? record_bytes(&t.bank[slot]) : record_bytes(&t.characters[slot]);
     const char* now =
         change.balance ? record_bytes(&after.bank[slot]) : record_bytes(&after.characters[slot]);
-    out << "slot " << slot << ": " << change.rule->name << " was "
-        << shown_value(*change.rule, was) << ", now " << shown_value(*change.rule, now) << "\n";
+    out << "slot " << slot << ": " << change.rule->name << " was " << shown_value(*change.rule, was)
+        << ", now " << shown_value(*change.rule, now) << "\n";
   }
 }
 

@@ -88,7 +88,8 @@ bool parse(std::span<const std::string> args, Request& request, std::ostream& ou
 // file is there; the check never makes it). Returns false when another program
 // kept it for the whole wait.
 bool lock_for_check(std::unique_ptr<GameLock>& lock, std::ostream& err) {
-  if (!std::filesystem::exists(std::filesystem::symlink_status(platform::resolve_path(kLockFile)))) {
+  if (!std::filesystem::exists(
+          std::filesystem::symlink_status(platform::resolve_path(kLockFile)))) {
     return true;
   }
   lock = std::make_unique<GameLock>();
@@ -188,7 +189,8 @@ void print_scan(const Scan& scan, std::ostream& out) {
     out << plural(scan.findings.size(), "problem", "problems") << " ("
         << plural(damage_count(scan), "value", "values") << " no play can produce)";
   }
-  if (!scan.in_play.empty()) out << "; " << plural(scan.in_play.size(), "character", "characters") << " in play";
+  if (!scan.in_play.empty())
+    out << "; " << plural(scan.in_play.size(), "character", "characters") << " in play";
   out << "\n";
 }
 

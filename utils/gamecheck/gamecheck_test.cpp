@@ -162,14 +162,16 @@ std::vector<Damage> damages() {
        "charac.inf: slot 4 (ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ): name is "
        "\"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\": no NUL ends it within its 30 bytes",
        "name was \"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\", now \"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\""},
-      {"a control character in a name", [](World& w) { set_text(w.characters[2].weapon, "Club\x1b[2J"); },
+      {"a control character in a name",
+       [](World& w) { set_text(w.characters[2].weapon, "Club\x1b[2J"); },
        "charac.inf: slot 2 (Bramble): weapon is \"Club\\x1b[2J\": it holds control characters",
        "charac.inf: slot 2 (Bramble): weapon was \"Club\\x1b[2J\", now \"Club?[2J\""},
       {"two slots with one owner", [](World& w) { set_text(w.characters[3].username, "ANN"); },
        "charac.inf: slot 3 (Cinder): username is \"ANN\": slot 1 has the same owner, and only "
        "that one is played",
        "charac.inf: slot 3 (Cinder): username was \"ANN\", now the slot is free (inuse 0)"},
-      {"the sysop's name on a caller's slot", [](World& w) { set_text(w.characters[2].username, "SYSOP"); },
+      {"the sysop's name on a caller's slot",
+       [](World& w) { set_text(w.characters[2].username, "SYSOP"); },
        "charac.inf: slot 2 (Bramble): username is \"SYSOP\": slot 0 has the same owner",
        "charac.inf: slot 2 (Bramble): username was \"SYSOP\", now the slot is free (inuse 0)"},
       {"a slot in use owned by nobody", [](World& w) { set_text(w.characters[2].username, ""); },
@@ -182,9 +184,9 @@ std::vector<Damage> damages() {
        "bank.inf: slot 1 (Anvil): balance is -0.5: play gives 0 or more",
        "bank.inf: slot 1 (Anvil): balance was -0.5, now 0"},
       {"a countdown past its start", [](World& w) { w.config.rerolldays = -1; },
-       "config.inf: rerolldays is -1: play gives 0 to 60",
-       "config.inf: rerolldays was -1, now 60"},
-      {"a last character without its NUL", [](World& w) { std::memset(w.config.lastcharacter, 'L', 35); },
+       "config.inf: rerolldays is -1: play gives 0 to 60", "config.inf: rerolldays was -1, now 60"},
+      {"a last character without its NUL",
+       [](World& w) { std::memset(w.config.lastcharacter, 'L', 35); },
        "config.inf: lastcharacter is \"LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL\": no NUL ends it",
        "config.inf: lastcharacter was \"LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL\", now "
        "\"LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL\""},
@@ -222,7 +224,8 @@ TEST(Gamecheck, EachDamageIsFoundRepairedWithABackupAndGone) {
     Outcome check = gamecheck();
     EXPECT_EQ(check.code, 1);
     EXPECT_TRUE(contains(check.out, damage.found)) << check.out;
-    EXPECT_TRUE(contains(check.out, "gamecheck: 1 problem (1 value no play can produce)\n")) << check.out;
+    EXPECT_TRUE(contains(check.out, "gamecheck: 1 problem (1 value no play can produce)\n"))
+        << check.out;
     EXPECT_EQ(test_support::snapshot(), before) << "the check never writes";
 
     Outcome repair = gamecheck({"--repair"});
@@ -287,7 +290,8 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
   GameDir dir;
   World world;
   world.write();
-  write_raw(kCharacterFile, read_raw(kCharacterFile) + std::string(40, '\x1a'));  // XMODEM's padding
+  write_raw(kCharacterFile,
+            read_raw(kCharacterFile) + std::string(40, '\x1a'));  // XMODEM's padding
   write_raw(kVoteFile, "ab");
   std::filesystem::create_directory("jousts.asc");
   pid_t saving = getpid();  // a process of the tests, no save of the game
@@ -302,18 +306,20 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
             "with newgame\n"
             "jousts.asc: not a regular file\n" +
                 temporary + ": a temporary file of a save that was killed (process " +
-                std::to_string(saving) + " is no save of the game)\n"
+                std::to_string(saving) +
+                " is no save of the game)\n"
                 "gamecheck: 4 problems (0 values no play can produce)\n");
 
   Outcome repair = gamecheck({"--repair"});
   EXPECT_EQ(repair.code, 1);
   EXPECT_TRUE(contains(repair.out, "charac.inf: cut to 7640 bytes\n")) << repair.out;
   EXPECT_TRUE(contains(repair.out, temporary + ": removed\n")) << repair.out;
-  EXPECT_TRUE(repair.out.ends_with("Still to be done:\n"
-                                   "vote.rec: damaged: 2 of 10 bytes; restore it from your backup, "
-                                   "or start a new game with newgame\n"
-                                   "jousts.asc: not a regular file\n"
-                                   "gamecheck: 2 problems (0 values no play can produce)\n"))
+  EXPECT_TRUE(
+      repair.out.ends_with("Still to be done:\n"
+                           "vote.rec: damaged: 2 of 10 bytes; restore it from your backup, "
+                           "or start a new game with newgame\n"
+                           "jousts.asc: not a regular file\n"
+                           "gamecheck: 2 problems (0 values no play can produce)\n"))
       << repair.out;
   EXPECT_EQ(read_raw(kCharacterFile).size(), 7640u);
   EXPECT_EQ(read_raw(kVoteFile), "ab");
@@ -398,8 +404,9 @@ TEST(Gamecheck, ACharacterInPlayIsSkippedByTheRepairAndCannotBeSet) {
   auto before = test_support::snapshot();
   Outcome set = gamecheck({"--set", "2", "gold=5"});
   EXPECT_EQ(set.code, 1);
-  EXPECT_EQ(set.err, "gamecheck: slot 2 (Bramble) is in play now; change it when the call has "
-                     "ended\ngamecheck: nothing was changed\n");
+  EXPECT_EQ(set.err,
+            "gamecheck: slot 2 (Bramble) is in play now; change it when the call has "
+            "ended\ngamecheck: nothing was changed\n");
   EXPECT_EQ(test_support::snapshot(), before);
 }
 
@@ -410,18 +417,20 @@ TEST(Gamecheck, SetChangesFieldsOfOneCharacterAndPrintsTheRecord) {
   Outcome set = gamecheck({"--set", "Bramble", "gold=1234.5", "level=7", "name=Briar", "balance=0",
                            "dead=Y", "username=DAVE"});
   EXPECT_EQ(set.code, 0) << set.err;
-  EXPECT_TRUE(set.out.starts_with("slot 2: gold was 300, now 1234.5\n"
-                                  "slot 2: level was 1, now 7\n"
-                                  "slot 2: name was \"Bramble\", now \"Briar\"\n"
-                                  "slot 2: balance was 100, now 0\n"
-                                  "slot 2: dead was 'N', now 'Y'\n"
-                                  "slot 2: username was \"BOB\", now \"DAVE\"\n"
-                                  "slot 2 (Briar), played by DAVE\n"
-                                  "username       = \"DAVE\"\n"
-                                  "name           = \"Briar\"\n"))
+  EXPECT_TRUE(
+      set.out.starts_with("slot 2: gold was 300, now 1234.5\n"
+                          "slot 2: level was 1, now 7\n"
+                          "slot 2: name was \"Bramble\", now \"Briar\"\n"
+                          "slot 2: balance was 100, now 0\n"
+                          "slot 2: dead was 'N', now 'Y'\n"
+                          "slot 2: username was \"BOB\", now \"DAVE\"\n"
+                          "slot 2 (Briar), played by DAVE\n"
+                          "username       = \"DAVE\"\n"
+                          "name           = \"Briar\"\n"))
       << set.out;
-  EXPECT_TRUE(set.out.ends_with("level          = 7\ngold           = 1234.5\ngremlinmark    = 1\n"
-                                "reserved378    = 0\nreserved380    = 0\nbalance        = 0\n"))
+  EXPECT_TRUE(
+      set.out.ends_with("level          = 7\ngold           = 1234.5\ngremlinmark    = 1\n"
+                        "reserved378    = 0\nreserved380    = 0\nbalance        = 0\n"))
       << set.out;
   character_rec after[kSlots];
   ASSERT_TRUE(load_characters(after));
@@ -445,16 +454,22 @@ TEST(Gamecheck, SetRefusesWhatPlayCannotGiveAndChangesNothing) {
     std::vector<std::string> args;
     std::string said;
   } refusals[] = {
-      {{"2", "level=0"}, "gamecheck: level: 0 is not a value play can give: play gives 1 to 32767\n"},
+      {{"2", "level=0"},
+       "gamecheck: level: 0 is not a value play can give: play gives 1 to 32767\n"},
       {{"2", "level=40000"}, "gamecheck: level: it does not fit in 16 bits (-32768 to 32767)\n"},
       {{"2", "level=3x"}, "gamecheck: level: a whole number is expected\n"},
-      {{"2", "gold=nan"}, "gamecheck: gold: nan is not a value play can give: not a finite number\n"},
-      {{"2", "gold=-1"}, "gamecheck: gold: -1 is not a value play can give: play gives 0 or more\n"},
-      {{"2", "balance=1e999"}, "gamecheck: balance: inf is not a value play can give: not a finite number\n"},
+      {{"2", "gold=nan"},
+       "gamecheck: gold: nan is not a value play can give: not a finite number\n"},
+      {{"2", "gold=-1"},
+       "gamecheck: gold: -1 is not a value play can give: play gives 0 or more\n"},
+      {{"2", "balance=1e999"},
+       "gamecheck: balance: inf is not a value play can give: not a finite number\n"},
       {{"2", "spell22=1"}, "gamecheck: spell22: 1 is not a value play can give: play gives 0\n"},
       {{"2", "weaponnumber=61"},
-       "gamecheck: weaponnumber: 61 is not a value play can give: play gives 1 to 60 or 100 to 104\n"},
-      {{"2", "dead=X"}, "gamecheck: dead: 'X' is not a value play can give: play gives 'N' or 'Y'\n"},
+       "gamecheck: weaponnumber: 61 is not a value play can give: play gives 1 to 60 or 100 to "
+       "104\n"},
+      {{"2", "dead=X"},
+       "gamecheck: dead: 'X' is not a value play can give: play gives 'N' or 'Y'\n"},
       {{"2", "dead=NO"}, "gamecheck: dead: one character is expected\n"},
       {{"2", "inuse=2"}, "gamecheck: inuse: 2 is not a value play can give: play gives 0 to 1\n"},
       {{"0", "inuse=1"}, "gamecheck: inuse: 1 is not a value play can give: play gives 89\n"},
@@ -470,7 +485,8 @@ TEST(Gamecheck, SetRefusesWhatPlayCannotGiveAndChangesNothing) {
        "but owned by nobody: no caller can play it\n"},
       {{"20", "gold=1"}, "gamecheck: there is no slot 20 (slots are 0 to 19)\n"},
       {{"Zed", "gold=1"}, "gamecheck: no character is named \"Zed\"\n"},
-      {{"Anvil", "gold=1"}, "gamecheck: \"Anvil\" names the characters of slots 1, 5; give the slot\n"},
+      {{"Anvil", "gold=1"},
+       "gamecheck: \"Anvil\" names the characters of slots 1, 5; give the slot\n"},
   };
   auto before = test_support::snapshot();
   for (const Refusal& r : refusals) {
@@ -497,7 +513,8 @@ TEST(Gamecheck, ShowFindsACharacterBySlotNameOrCaller) {
   for (const char* who : {"3", "Cinder", "CAROL"}) {
     Outcome show = gamecheck({"--show", who});
     EXPECT_EQ(show.code, 0) << who;
-    EXPECT_TRUE(show.out.starts_with("slot 3 (Cinder), played by CAROL\nusername       = \"CAROL\"\n"))
+    EXPECT_TRUE(
+        show.out.starts_with("slot 3 (Cinder), played by CAROL\nusername       = \"CAROL\"\n"))
         << show.out;
   }
   Outcome sysop = gamecheck({"--show", "SYSOP"});
@@ -586,7 +603,8 @@ class JsonReader {
       std::vector<Json> items;
       blanks();
       if (take("]")) return {items};
-      do items.push_back(value()); while ((blanks(), take(",")));
+      do items.push_back(value());
+      while ((blanks(), take(",")));
       if (!take("]")) fail("] expected");
       return {items};
     }
@@ -700,7 +718,9 @@ TEST(Gamecheck, OutsideAGameDirectoryItCannotRun) {
   for (std::vector<std::string> args : {std::vector<std::string>{}, {"--repair"}}) {
     Outcome o = gamecheck(args);
     EXPECT_EQ(o.code, 2);
-    EXPECT_EQ(o.err, "gamecheck: no game here: neither charac.inf nor tharnvik.cfg is in this directory\n");
+    EXPECT_EQ(
+        o.err,
+        "gamecheck: no game here: neither charac.inf nor tharnvik.cfg is in this directory\n");
   }
   EXPECT_FALSE(test_support::file_exists(kLockFile));
 }

@@ -47,8 +47,8 @@ std::vector<FilePlan> plan_changes(const Scan& scan, std::ostream& out) {
   return plans;
 }
 
-bool back_up(const std::vector<FilePlan>& plans, const std::string& backup_dir,
-             std::ostream& out, std::ostream& err) {
+bool back_up(const std::vector<FilePlan>& plans, const std::string& backup_dir, std::ostream& out,
+             std::ostream& err) {
   if (mkdir(backup_dir.c_str(), 0777) != 0) {
     err << "gamecheck: " << backup_dir << ": " << std::strerror(errno) << "\n";
     return false;

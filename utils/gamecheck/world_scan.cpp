@@ -25,8 +25,8 @@ namespace {
 struct TableFile {
   const char* name;
   size_t size;
-  bool needed;    // the game cannot run without it
-  bool at_least;  // longer is as it should be (only the first bytes are read)
+  bool needed;         // the game cannot run without it
+  bool at_least;       // longer is as it should be (only the first bytes are read)
   const char* advice;  // what the sysop does when it is missing or short
 };
 
@@ -36,23 +36,31 @@ constexpr const char* kRemoveAdvice = "remove it; the door writes it again";
 
 // The tables in the order scan_world() reads them, and their places in kTables.
 enum Table {
-  kCharacterTable, kBankTable, kConfigTable, kCfgTable, kMonsterTable, kVoteTable, kGambleTable,
+  kCharacterTable,
+  kBankTable,
+  kConfigTable,
+  kCfgTable,
+  kMonsterTable,
+  kVoteTable,
+  kGambleTable,
   kAdventureTable
 };
 constexpr TableFile kTables[] = {
     {kCharacterFile, sizeof(character_rec) * kSlots, true, false, kRestoreAdvice},
     {kBankFile, sizeof(double) * kSlots, true, false, kRestoreAdvice},
     {kConfigFile, sizeof(config_rec), true, false, kRestoreAdvice},
-    {kCfgFile, sizeof(cfg_rec), true, false, "restore it from your backup, or make it with gameconfig --init"},
-    {kMonsterFile, sizeof(monster_rec) * kMonsters, true, false, "run monsters to install the monster table again"},
+    {kCfgFile, sizeof(cfg_rec), true, false,
+     "restore it from your backup, or make it with gameconfig --init"},
+    {kMonsterFile, sizeof(monster_rec) * kMonsters, true, false,
+     "run monsters to install the monster table again"},
     {kVoteFile, sizeof(vote_rec), false, false, kRestoreAdvice},
     {kGambleFile, sizeof(float), false, true, "remove it, then run gameconfig --init"},
     {kAdventureFile, sizeof(adventure_rec), false, false, kRemoveAdvice},
 };
 
 // The programs whose saves leave temporary files.
-constexpr const char* kPrograms[] = {"ORVEK", "newgame", "monsters", "gameconfig", "dailymaint",
-                                     "reupdate", "gamecheck"};
+constexpr const char* kPrograms[] = {"ORVEK",      "newgame",  "monsters", "gameconfig",
+                                     "dailymaint", "reupdate", "gamecheck"};
 
 Finding file_finding(const std::string& file, const std::string& problem) {
   Finding f;
@@ -111,8 +119,8 @@ void check_gamble(const std::string& bytes, std::vector<Finding>& findings) {
   float limit;
   std::memcpy(&limit, bytes.data(), sizeof limit);
   if (std::isfinite(limit)) return;
-  Finding f = file_finding(kGambleFile, "the largest bet is " + amount_text(limit) +
-                                            ": not a finite number");
+  Finding f = file_finding(kGambleFile,
+                           "the largest bet is " + amount_text(limit) + ": not a finite number");
   f.advice = "set it with gameconfig --max-bet";
   findings.push_back(f);
 }
@@ -252,7 +260,8 @@ Scan scan_world() {
   check_sysop_name(sysopname, findings);
   std::string bytes[std::size(kTables)];
   bool have[std::size(kTables)];
-  for (size_t i = 0; i < std::size(kTables); ++i) have[i] = read_table(kTables[i], bytes[i], findings);
+  for (size_t i = 0; i < std::size(kTables); ++i)
+    have[i] = read_table(kTables[i], bytes[i], findings);
 
   character_rec characters[kSlots] = {};
   if (have[kCharacterTable]) {
