@@ -113,6 +113,15 @@ FileStatus save_sysop_name(std::string_view name) {
   return platform::replace_file(kSysopFile, platform::to_dos_text(std::string(name) + "\n"));
 }
 
+std::string rankings_base(const cfg_rec& cfg) {
+  std::string base(text_of(cfg.bulletinpath));
+  base += text_of(cfg.rankingsname);
+  for (char& c : base) {
+    if (c == '\\') c = '/';
+  }
+  return base;
+}
+
 bool plain_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name) {

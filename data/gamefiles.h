@@ -74,6 +74,11 @@ FileStatus save_sysop_name(std::string_view name);
 // call or fights per call, and a rankings name that is no plain file name.
 std::string cfg_faults(const cfg_rec& cfg);
 
+// Returns the rankings bulletins' file name without its extension: the bulletin
+// path and the rankings name of `cfg`, a DOS backslash taken as a directory
+// separator.
+std::string rankings_base(const cfg_rec& cfg);
+
 // True when `name` names a file in a directory and nothing else: not empty, not
 // "." or "..", without a directory separator (/ or a backslash) or a control character.
 bool plain_file_name(std::string_view name);

@@ -166,7 +166,7 @@ off_t mark_byte(std::string_view username) {
 
 }  // namespace
 
-GameLock::GameLock(int wait_ms) {
+GameLock::GameLock(int wait_ms, Unfinished unfinished) {
   if (directory_lock.depth > 0) {
     ++directory_lock.depth;
     return;
@@ -177,7 +177,7 @@ GameLock::GameLock(int wait_ms) {
     return;
   }
   error_ = lock_byte(fd, kDirectoryByte, wait_ms);
-  if (error_ == 0) {
+  if (error_ == 0 && unfinished == Unfinished::finish) {
     step_ = finish_unfinished_step();
     if (!step_) error_ = step_.kind == FileStatus::damaged ? EBADMSG : step_.error;
   }
@@ -224,4 +224,13 @@ void clear_in_play() {
   if (mark_fd < 0) return;
   close(mark_fd);
   mark_fd = -1;
+}
+
+bool in_play_now(std::string_view username) {
+  int fd = open(kLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct flock lock = byte_lock(F_WRLCK, mark_byte(username));
+  bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  close(fd);
+  return held;
 }

@@ -28,8 +28,13 @@ inline constexpr int kLockWaitMs = 10000;
 // is not held, so nothing reads or writes a game that holds half a step.
 class GameLock {
  public:
+  // What the outermost holder does with a step left unfinished by a crash.
+  enum class Unfinished {
+    finish,  // finishes it first (every program that reads or writes the game)
+    leave,   // leaves it as it is (a check that only looks)
+  };
   // Waits up to `wait_ms` for the lock; 0 tries once.
-  explicit GameLock(int wait_ms = kLockWaitMs);
+  explicit GameLock(int wait_ms = kLockWaitMs, Unfinished unfinished = Unfinished::finish);
   ~GameLock();
   GameLock(const GameLock&) = delete;
   GameLock& operator=(const GameLock&) = delete;
@@ -69,3 +74,8 @@ InPlay mark_in_play(std::string_view username);
 
 // Clears this process's in-play mark, if any.
 void clear_in_play();
+
+// True when some process holds `username`'s in-play mark (this process's own
+// included), found without taking it. False when there is no lock file or it
+// cannot be opened: then no program holds a mark that could be seen.
+bool in_play_now(std::string_view username);

@@ -156,6 +156,20 @@ TEST(InPlay, OneCallerOneNodeAndNeverLeftMarkedByAKilledCall) {
   clear_in_play();
 }
 
+TEST(InPlay, SeenWithoutTakingTheMark) {
+  GameDir dir;
+  EXPECT_FALSE(in_play_now("Ann")) << "no lock file: nobody is marked";
+  {
+    Child playing([] { mark_in_play("Ann"); });
+    EXPECT_TRUE(in_play_now("Ann"));
+    EXPECT_FALSE(in_play_now("ann")) << "names are compared exactly";
+    EXPECT_EQ(mark_in_play("Ann"), InPlay::elsewhere) << "looking did not take it";
+    EXPECT_TRUE(GameLock(0).held()) << "nor the game directory's lock";
+    playing.kill_now();
+  }
+  EXPECT_FALSE(in_play_now("Ann")) << "the killed call's mark is gone";
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include "data/gamefiles.h"
 #include "data/owners.h"
 #include "data/world.h"
+#include "data/world_check.h"
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/input.h"
@@ -42,6 +43,18 @@ bool slot_free() {
     if (world.character[slot].inuse == 0) return true;
   }
   return false;
+}
+
+// Ends the call, writing nothing, when the caller's own record holds amounts that
+// are no numbers (NaN, infinite): play on them would spread them. The sysop is
+// told which; other callers play on.
+void refuse_damaged_record(int slot) {
+  const character_rec& c = world.character[slot];
+  std::string damage = nonfinite_amounts(c, world.bankmoney[slot]);
+  if (damage.empty()) return;
+  closed_for_repair("slot " + std::to_string(slot) + " (" + std::string(text_of(c.name)) +
+                    ") holds values no play can produce: " + damage +
+                    "; gamecheck --repair mends them");
 }
 
 [[noreturn]] void no_room() {
@@ -92,6 +105,7 @@ void comparenames() {
   ++c.timestoday;
   ++c.timesplayed;
   loadbankinfo();
+  refuse_damaged_record(slot);
 }
 
 void getname() {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -220,6 +222,61 @@ TEST(Startup, AMissingDataFileClosesTheGameWithoutWritingAnything) {
     }
     after.erase(kLockFile);  // the game directory's lock holds no data
     EXPECT_EQ(after, before) << c.file;
+  }
+}
+
+// A caller whose own gold, balance, experience or hit points are no numbers is
+// told the game is closed for repair and nothing is written; the sysop sees the
+// field. Another caller plays on.
+TEST(Startup, ACallersRecordHoldingNoNumberClosesTheGameForThatCaller) {
+  struct Case {
+    const char* field;
+    std::function<void(character_rec&, double&)> damage;
+    const char* shown;
+  } cases[] = {
+      {"gold", [](character_rec& c, double&) { c.gold = std::nan(""); }, "gold is nan"},
+      {"balance", [](character_rec&, double& b) { b = HUGE_VAL; }, "balance is inf"},
+      {"experience", [](character_rec& c, double&) { c.experience = -HUGE_VAL; }, "experience is -inf"},
+      {"hitpoints", [](character_rec& c, double&) { c.hitpoints = std::nan(""); }, "hitpoints is nan"},
+      {"currenthp", [](character_rec& c, double&) { c.currenthp = HUGE_VAL; }, "currenthp is inf"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> files;
+    {
+      CallHarness call;
+      call.new_game();
+      set_text(world.character[2].username, "JOHN SMITH");
+      world.character[2].inuse = 1;
+      set_text(world.character[3].username, "ANN JONES");
+      world.character[3].inuse = 1;
+      double bank[kSlots];
+      ASSERT_TRUE(load_bank(bank));
+      c.damage(world.character[2], bank[2]);
+      save_characters(world.character);
+      save_bank(bank);
+      call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+      for (const auto& entry : std::filesystem::directory_iterator(call.dir())) {
+        files[entry.path().filename()] = call.file(entry.path().filename());
+      }
+      EXPECT_EQ(start_qbbs(call), 1) << c.field;
+      EXPECT_TRUE(CallHarness::screen_shows("holds values no play can produce: " +
+                                            std::string(c.shown)))
+          << c.field;
+      EXPECT_TRUE(CallHarness::screen_shows("Sysop --> slot 2 (")) << c.field;
+      EXPECT_NE(call.output().find("Sorry, the game is closed for repair."), std::string::npos);
+      std::map<std::string, std::string> after;
+      for (const auto& entry : std::filesystem::directory_iterator(call.dir())) {
+        if (entry.path().filename() == kLockFile) continue;  // holds no data
+        after[entry.path().filename()] = call.file(entry.path().filename());
+      }
+      EXPECT_TRUE(after == files) << c.field << ": a file was written";
+    }
+    CallHarness other;
+    for (const auto& [name, bytes] : files) other.write_file(name, bytes);
+    other.write_file("DORINFO1.DEF", dorinfo("COM1", "ANN", "JONES", "0", "20"));
+    other.caller->type("\r*\r");
+    EXPECT_EQ(start_qbbs(other), 0) << c.field;
+    EXPECT_EQ(other.output().find("closed for repair"), std::string::npos) << c.field;
   }
 }
 

@@ -66,11 +66,13 @@ class InstallTest : public ::testing::Test {
 TEST_F(InstallTest, PutsEverythingInPlaceAndAGameRunsFromThere) {
   install_and_set_up();
   for (const char* program : {"ORVEK", "newgame", "monsters", "gameconfig", "dailymaint", "reupdate",
-                              "orvek-nightly"}) {
+                              "gamecheck", "orvek-nightly"}) {
     struct stat info {};
     ASSERT_EQ(stat(bin(program).c_str(), &info), 0) << program;
     EXPECT_TRUE(info.st_mode & S_IXUSR) << program;
   }
+  EXPECT_EQ(shell("cd " + in_quotes(game_) + " && " + in_quotes(bin("gamecheck")) + " >/dev/null"), 0)
+      << "the installed game is sound";
   for (const char* screen : {"orvekm.ans", "orvekm.asc", "tharnvik.doc"}) {
     EXPECT_EQ(read_whole_file(prefix_ + "/share/orvek/" + screen),
               read_whole_file(std::string(ORVEK_SOURCE_DIR) + "/assets/" + screen));

@@ -354,7 +354,7 @@ TEST(NodesEndToEnd, NightlyMaintenanceBetweenTwoSavesOfALiveCall) {
   game.add_caller(6, "AMY ASH", 1000, 1000, [](character_rec& c) {
     c.timestoday = 2;
     c.gremlinmark = 1;  // she hung up last time
-    c.spells[0] = 50;
+    c.spells[0] = 9;  // the most the shops sell
   });
   game.add_caller(7, "BEN BAY", 10, 10, [](character_rec& c) { c.timestoday = 3; });
   Node amy(game, "AMY", "ASH");

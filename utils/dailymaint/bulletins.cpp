@@ -20,12 +20,3 @@ bool write_bulletin(const std::string& name, std::string_view text, std::ostream
   return false;
 }
 
-std::string rankings_base(const cfg_rec& cfg) {
-  std::string base(text_of(cfg.bulletinpath));
-  base += text_of(cfg.rankingsname);
-  for (char& c : base) {
-    if (c == '\\') c = '/';
-  }
-  return base;
-}
-

@@ -14,10 +14,6 @@
 // and returns false; the run goes on without it.
 bool write_bulletin(const std::string& name, std::string_view text, std::ostream& out);
 
-// Returns the rankings file name without its extension: the bulletin path and
-// the rankings name of `cfg`, a DOS backslash taken as a directory separator.
-std::string rankings_base(const cfg_rec& cfg);
-
 // Prints "<name> could not be created (<cause>)\n" on `out`, for a file that a
 // status says cannot be written.
 void report_unwritten(const std::string& name, const FileStatus& status, std::ostream& out);

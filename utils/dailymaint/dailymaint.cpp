@@ -10,6 +10,7 @@
 #include "data/gamelock.h"
 #include "data/journal.h"
 #include "data/random.h"
+#include "data/world_check.h"
 #include "platform/clock.h"
 #include "utils/arguments.h"
 #include "utils/dailymaint/bulletins.h"
@@ -71,6 +72,25 @@ bool load_game(Game& game, std::ostream& out, std::ostream& err) {
     }
   }
   return true;
+}
+
+// Returns true when the records the night works on hold only values play can
+// produce; otherwise names each value on `err` and returns false.
+bool world_sound(const Game& game, std::ostream& err) {
+  std::string sysopname;
+  load_sysop_name(sysopname);
+  std::vector<Finding> findings;
+  check_characters(game.characters, sysopname, findings);
+  check_config(game.config, findings);
+  double bank[kSlots];
+  if (load_bank(bank)) check_bank(bank, game.characters, findings);
+  if (!any_damage(findings)) return true;
+  for (const Finding& f : findings) {
+    if (f.damage) err << "dailymaint: " << finding_line(f) << "\n";
+  }
+  err << "dailymaint: the game holds values no play can produce; gamecheck shows them and\n"
+         "dailymaint: gamecheck --repair mends them\n";
+  return false;
 }
 
 void write_rankings(const character_rec (&characters)[kSlots], const cfg_rec& cfg,
@@ -154,7 +174,7 @@ int run_dailymaint(std::span<const std::string> args, std::ostream& out, std::os
   reset_random();
   Game game;
   std::memset(&game, 0, sizeof game);
-  if (!load_game(game, out, err)) {
+  if (!load_game(game, out, err) || !world_sound(game, err)) {
     err << "dailymaint: nothing was changed\n";
     return kExitFailed;
   }

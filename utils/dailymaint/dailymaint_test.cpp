@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -100,7 +101,7 @@ struct Fixture {
   Fixture() {
     for (int i = 0; i < kSlots; ++i) {
       character_rec& c = characters[i] = new_game_character(kNames[i]);
-      set_text(c.username, i % 3 ? "Some Caller" : "Tharnviks");
+      set_text(c.username, i % 2 ? ("Caller " + std::to_string(i)).c_str() : "Tharnviks");
       c.inuse = i == 0 ? 89 : i % 2;
       c.experience = kExperience[i];
       c.level = kLevel[i];
@@ -109,7 +110,7 @@ struct Fixture {
       c.timesplayed = static_cast<int16_t>(100 + i);
       c.gold = 1000.0 + i;
       c.gremlinmark = 0;
-      c.spells[4] = static_cast<int16_t>(i);
+      c.spells[4] = static_cast<int16_t>(i % 10);
     }
     characters[2].gremlinmark = 1;
     characters[2].gold = 5000.0;
@@ -117,7 +118,7 @@ struct Fixture {
     characters[2].spells[4] = 0;
     characters[7].gremlinmark = 1;
     characters[7].spells[0] = 1;
-    characters[7].spells[2] = -4;
+    characters[7].spells[2] = 0;
     characters[7].spells[4] = 0;
     characters[7].spells[23] = 1000;
     characters[7].cloudsmist = 100;
@@ -225,7 +226,7 @@ TEST_F(DailymaintTest, GremlinsTakeTheGoldAndDrawFromTheUnseededGenerator) {
   ostin.gremlinmark = 0;
   ostin.gold = 0.0;
   ostin.spells[0] = 130 % 1;      // a stock of 1 always becomes 0
-  ostin.spells[23] = 10982 % 1000;  // spell #3's -4 draws nothing
+  ostin.spells[23] = 10982 % 1000;  // spell #3's 0 draws nothing
   ostin.cloudsmist = 1090 % 100;
   EXPECT_EQ(bytes_of(after[7]), bytes_of(ostin));
   EXPECT_EQ(int{after[9].gremlinmark}, 2);
@@ -286,7 +287,7 @@ TEST_F(DailymaintTest, TheCountdownRerollsOnlyWhenItFallsBelowZero) {
     int16_t before, after;
     bool reroll;
   } cases[] = {
-      {5, 4, false}, {1, 0, false}, {0, 60, true}, {-7, 60, true}, {-32768, 32767, false},
+      {5, 4, false}, {1, 0, false}, {0, 60, true},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("top.asc");
@@ -301,6 +302,22 @@ TEST_F(DailymaintTest, TheCountdownRerollsOnlyWhenItFallsBelowZero) {
     EXPECT_EQ(read_raw("config.inf").substr(2), bytes_of(fixture.config).substr(2)) << c.before;
     EXPECT_EQ(test_support::file_exists("top.asc"), c.reroll) << c.before;
     EXPECT_EQ(test_support::file_exists("bank.inf"), c.reroll) << c.before;
+  }
+}
+
+TEST_F(DailymaintTest, ACountdownNoNightLeavesStopsTheRun) {
+  // The countdown starts again at 60 below 0, so it never stays below 0 or goes
+  // above 60: such a count is damage, and the run does not re-roll on it.
+  for (int16_t days : {-7, -32768, 61}) {
+    fixture.config.rerolldays = days;
+    fixture.write();
+    auto before = test_support::snapshot();
+    std::ostringstream out, err;
+    EXPECT_EQ(run(out, err, 1), "") << days;
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n')),
+              "dailymaint: config.inf: rerolldays is " + std::to_string(days) +
+                  ": play gives 0 to 60");
+    EXPECT_EQ(test_support::snapshot(), before) << days;
   }
 }
 
@@ -509,7 +526,28 @@ TEST_F(DailymaintTest, ARerollThatCannotBeSavedLeavesTheCountdownForTheNextRun) 
   EXPECT_EQ(test_support::snapshot(), before) << "no top players, no re-roll, the same countdown";
 }
 
-TEST(Dailymaint, RecordsThatMakeNoSenseStillMakeADay) {
+TEST_F(DailymaintTest, ValuesNoPlayCanProduceStopTheRunBeforeAnyChange) {
+  fixture.characters[3].gold = std::nan("");
+  fixture.characters[4].level = -5;
+  fixture.config.rerolldays = 0;  // the run would re-roll everything
+  fixture.write();
+  double bank[kSlots] = {};
+  bank[5] = -1e9;
+  write_raw("bank.inf", bytes_of(bank));
+  auto before = test_support::snapshot();
+  std::ostringstream out, err;
+  EXPECT_EQ(run(out, err, 1), "");
+  EXPECT_EQ(err.str(),
+            "dailymaint: charac.inf: slot 3 (Mesowithme): gold is nan: not a finite number\n"
+            "dailymaint: charac.inf: slot 4 (Matahorn): level is -5: play gives 1 to 32767\n"
+            "dailymaint: bank.inf: slot 5 (My Wife): balance is -1000000000: play gives 0 or more\n"
+            "dailymaint: the game holds values no play can produce; gamecheck shows them and\n"
+            "dailymaint: gamecheck --repair mends them\n"
+            "dailymaint: nothing was changed\n");
+  EXPECT_EQ(test_support::snapshot(), before);
+}
+
+TEST(Dailymaint, RecordsThatMakeNoSenseStopTheRun) {
   // Bytes that make no sense as records: NaN and huge experience, names without a
   // NUL, negative counts; the settings are sane.
   auto garbage = [](size_t n) {
@@ -523,10 +561,11 @@ TEST(Dailymaint, RecordsThatMakeNoSenseStillMakeADay) {
     fixture.write();
     write_raw("charac.inf", garbage(7640 + extra));
     write_raw("config.inf", garbage(37 + extra));
-    std::ostringstream out;
-    EXPECT_TRUE(run(out).ends_with(kDone)) << extra;
-    EXPECT_EQ(read_raw("charac.inf").size(), 7640u) << extra;
-    EXPECT_EQ(read_raw("config.inf").size(), 37u) << extra;
+    auto before = test_support::snapshot();
+    std::ostringstream out, err;
+    EXPECT_EQ(run_dailymaint({}, out, err), 1) << extra;
+    EXPECT_NE(err.str().find("gamecheck --repair mends them\n"), std::string::npos) << err.str();
+    EXPECT_EQ(test_support::snapshot(), before) << extra;
   }
 }
 
