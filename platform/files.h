@@ -53,6 +53,10 @@ FileStatus read_file(const std::string& path, std::string& out);
 FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
                            std::string& out);
 
+// read_file_range itself, from the disk whatever read hook is set (platform/read_hook.h).
+FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, size_t count,
+                                     std::string& out);
+
 // Replaces the file whole: writes `bytes` to a temporary file in the same
 // directory, flushes it to disk and renames it over the old one. The temporary
 // file is named after the target (".<name>.tmp.<pid>"); one left behind by a
