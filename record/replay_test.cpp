@@ -69,7 +69,7 @@ struct Scenario {
 // A new caller making a character, the status screen and a list of players, then
 // quitting; and one who hangs up at the town's prompt.
 const Scenario kScenarios[] = {
-    {"quits", "Gandalf\ry\ry\r\rs\r\rl\r\r*\r"},
+    {"quits", "Gandalf\ry\rn\rs\r\rl\r\r%\r*\r"},
     {"hangs up", "Gandalf\ry\rn\r"},
 };
 
@@ -79,7 +79,7 @@ TEST(Replay, ARecordedCallReplaysByteForByteAfterTheGameDirectoryChanged) {
     std::string path = record_call(call, s.lines);
     ASSERT_FALSE(path.empty()) << s.name;
     std::string sent = call.output();
-    ASSERT_NE(sent.find("Cross Roads"), std::string::npos) << s.name;
+    ASSERT_NE(sent.find("Cross Roads"), std::string::npos) << s.name << sent;
     fs::remove(call.dir() + "/charac.inf");
     fs::remove(call.dir() + "/DORINFO1.DEF");
 
