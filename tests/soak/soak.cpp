@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -61,7 +62,22 @@ class Typist {
  public:
   explicit Typist(uint64_t seed) : random_(seed) {}
 
-  std::string next() {
+  // The next input, often one the door's last screen offers: a choice of its
+  // menu ("1 -->", "(D)", "[Y/N]") or an amount where it asks how much.
+  std::string next(const std::string& transcript) {
+    std::string screen = plain_tail(transcript);
+    std::vector<std::string> offered = choices(screen);
+    if (!offered.empty() && pick(100) < 60) return offered[pick(static_cast<int>(offered.size()))] + end();
+    std::string last_line = screen.substr(screen.rfind('\n') == std::string::npos ? 0 : screen.rfind('\n'));
+    if ((last_line.find("much") != std::string::npos || last_line.find("ow many") != std::string::npos ||
+         last_line.find("bet") != std::string::npos || last_line.find("Bet") != std::string::npos) &&
+        pick(100) < 70) {
+      return pick_of(kNumbers) + end();
+    }
+    return any();
+  }
+
+  std::string any() {
     int kind = pick(100);
     if (kind < 40) return std::string(1, pick_of("CDGHJLMPQSTVXYZ$#%?dgjlmpqstvxyz")) + end();
     if (kind < 62) return pick_of(kNumbers) + end();
@@ -76,6 +92,48 @@ class Typist {
   int pick(int n) { return static_cast<int>(random_() % static_cast<uint64_t>(n)); }
 
  private:
+  // The last lines the door sent, without escape sequences or carriage returns.
+  static std::string plain_tail(const std::string& transcript) {
+    std::string tail = transcript.substr(transcript.size() > 1200 ? transcript.size() - 1200 : 0);
+    std::string out;
+    for (size_t i = 0; i < tail.size(); ++i) {
+      if (tail[i] == '\x1b' && i + 1 < tail.size() && tail[i + 1] == '[') {
+        i += 2;
+        while (i < tail.size() && !(tail[i] >= '@' && tail[i] <= '~')) ++i;
+      } else if (tail[i] != '\r') {
+        out += tail[i];
+      }
+    }
+    size_t lines = 0, from = out.size();
+    while (from > 0 && lines < 14) {
+      if (out[--from] == '\n') ++lines;
+    }
+    return out.substr(from);
+  }
+
+  // The keys a screen offers: "X -->" at a line's start, "(X)", "[X]", "Y/N".
+  static std::vector<std::string> choices(const std::string& screen) {
+    std::vector<std::string> found;
+    auto add = [&](char c) {
+      std::string key(1, c);
+      if (std::isalnum(static_cast<unsigned char>(c)) &&
+          std::find(found.begin(), found.end(), key) == found.end()) {
+        found.push_back(key);
+      }
+    };
+    for (size_t i = 0; i + 2 < screen.size(); ++i) {
+      bool line_start = i == 0 || screen[i - 1] == '\n' || screen[i - 1] == ' ';
+      if ((screen[i] == '(' || screen[i] == '[') && (screen[i + 2] == ')' || screen[i + 2] == ']' || screen[i + 2] == '/')) {
+        add(screen[i + 1]);
+      } else if (line_start && screen[i + 1] == ' ' && screen.compare(i + 2, 2, "--") == 0) {
+        add(screen[i]);
+      } else if (screen[i] == '/' && i > 0 && std::isalpha(static_cast<unsigned char>(screen[i + 1]))) {
+        add(screen[i + 1]);
+      }
+    }
+    return found;
+  }
+
   static constexpr const char* kNumbers[] = {
       "0", "1", "2", "3", "4", "5", "9", "10", "100", "250", "-1", "-100", "32767", "32768",
       "65536", "70000", "1000000", "99999999999999", "1e308", "1e999", "-1e999", "nan", "inf",
@@ -154,16 +212,16 @@ CallOutcome play_call(const Options& options, const std::string& game, int node,
   int budget = 5 + typist.pick(60);
   bool hang_up_in_town = typist.pick(3) == 0;
   for (int step = 0; step < budget; ++step) {
-    read_until_quiet(door, transcript, 2500);
-    if (!door.type(typist.next())) break;
+    read_until_quiet(door, transcript, 1500);
+    if (!door.type(typist.next(transcript))) break;
     ++outcome.inputs;
   }
-  read_until_quiet(door, transcript, 2500);
+  read_until_quiet(door, transcript, 1500);
   if (hang_up_in_town) {
     // Back to the town: most places leave on Q, an empty line or a No.
     for (int tries = 0; tries < 12 && !at_town_prompt(transcript); ++tries) {
       if (!door.type(tries % 3 == 0 ? "Q\r" : tries % 3 == 1 ? "\r" : "N\r")) break;
-      read_until_quiet(door, transcript, 2500);
+      read_until_quiet(door, transcript, 1500);
     }
     outcome.hung_up_in_town = at_town_prompt(transcript);
     door.hang_up();
@@ -193,7 +251,7 @@ std::vector<std::string> recordings_of(const Options& options, const std::vector
 }
 
 bool run_nightly(const std::string& game, std::vector<std::string>& faults) {
-  std::string command = "cd '" + game + "' && '" + built_program("utils/dailymaint/dailymaint") +
+  std::string command = "cd '" + game + "' && '" + built_program("utils/dailymaint") +
                         "' >/dev/null 2>nightly.err";
   if (std::system(command.c_str()) != 0) {
     faults.push_back("the nightly event (dailymaint) failed: see " + game + "/nightly.err");
