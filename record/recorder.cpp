@@ -305,6 +305,10 @@ void start_recording(const char* dir, int argc, char** argv) {
     recorder->add(tag::kShell, {status});
     return status;
   };
+  devices.in_play_tap = [](int outcome) {
+    recorder->add(tag::kInPlay, {outcome});
+    return outcome;
+  };
   recorder->keyboard = std::make_unique<RecordingKeyboard>();
   devices.keyboard_tap = [](platform::Keyboard& keys) -> platform::Keyboard& {
     return static_cast<RecordingKeyboard&>(*recorder->keyboard).follow(keys);
@@ -321,6 +325,7 @@ void finish_recording(int code) {
   platform::set_read_hook(nullptr);
   platform::set_signal_hook(nullptr);
   devices.keyboard_tap = nullptr;
+  devices.in_play_tap = nullptr;
 }
 
 }  // namespace record

@@ -252,6 +252,7 @@ void set_devices() {
   devices.open_serial_line = [](const std::string&, long, int& error) {
     return replay_open(2, &error);
   };
+  devices.in_play_tap = [](int) { return static_cast<int>(tape->take(tag::kInPlay).number(0)); };
   devices.run_shell = [](const std::string&, int) {
     return static_cast<int>(tape->take(tag::kShell).number(0));
   };
@@ -265,6 +266,7 @@ void clear_devices() {
   platform::set_read_hook(nullptr);
   platform::set_signal_hook(nullptr);
   devices.keyboard_tap = nullptr;
+  devices.in_play_tap = nullptr;
   devices.keyboard = nullptr;
   devices.line.reset();
   tape = nullptr;

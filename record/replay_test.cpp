@@ -2,13 +2,16 @@
 #include "record/replay.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "data/gamelock.h"
 #include "game/startup.h"
 #include "record/recorder.h"
 #include "tests/support/call_harness.h"
@@ -23,12 +26,44 @@ std::string dorinfo() {
          "Anytown\r\n1\r\n100\r\n45\r\n";
 }
 
+// Another node: a process that holds `username`'s in-play mark in the working
+// directory while it lives.
+class OtherNode {
+ public:
+  explicit OtherNode(const char* username) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      char ok = mark_in_play(username) == InPlay::marked ? 1 : 0;
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char ok = 0;
+    EXPECT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 1);
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~OtherNode() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
 // Records the call that answers `lines` (one per prompt) in `call`'s game
-// directory; returns the recording's path.
-std::string record_call(CallHarness& call, const std::string& lines) {
+// directory, with the caller also in play on another node when `elsewhere`;
+// returns the recording's path.
+std::string record_call(CallHarness& call, const std::string& lines, bool elsewhere = false) {
   call.new_game();
   call.write_file("DORINFO1.DEF", dorinfo());
   call.answer(lines);
+  std::unique_ptr<OtherNode> other;
+  if (elsewhere) other = std::make_unique<OtherNode>("JOHN SMITH");
   std::string dir = call.dir() + "/recordings";
   fs::create_directory(dir);
   std::vector<std::string> args = {"ORVEK", "QBBS", call.dir() + "/DORINFO1.DEF", "NO"};
@@ -61,25 +96,28 @@ ReplayResult replay_in_scratch(const std::vector<Event>& events, const std::stri
   return result;
 }
 
+// A new caller making a character, the status screen and a list of players, then
+// quitting; and one who hangs up at the town's prompt.
 struct Scenario {
   const char* name;
   const char* lines;
+  bool elsewhere;
 };
 
-// A new caller making a character, the status screen and a list of players, then
-// quitting; and one who hangs up at the town's prompt.
 const Scenario kScenarios[] = {
-    {"quits", "Gandalf\ry\rn\rs\r\rl\r\r%\r*\r"},
-    {"hangs up", "Gandalf\ry\rn\r"},
+    {"quits", "Gandalf\ry\rn\rs\r\rl\r\r%\r*\r", false},
+    {"hangs up", "Gandalf\ry\rn\r", false},
+    {"in play on another node", "Gandalf\r", true},
 };
 
 TEST(Replay, ARecordedCallReplaysByteForByteAfterTheGameDirectoryChanged) {
   for (const Scenario& s : kScenarios) {
     CallHarness call;
-    std::string path = record_call(call, s.lines);
+    std::string path = record_call(call, s.lines, s.elsewhere);
     ASSERT_FALSE(path.empty()) << s.name;
     std::string sent = call.output();
-    ASSERT_NE(sent.find("Cross Roads"), std::string::npos) << s.name << sent;
+    ASSERT_NE(sent.find(s.elsewhere ? "in play on another node" : "Cross Roads"), std::string::npos)
+        << s.name << sent;
     fs::remove(call.dir() + "/charac.inf");
     fs::remove(call.dir() + "/DORINFO1.DEF");
 
@@ -89,7 +127,9 @@ TEST(Replay, ARecordedCallReplaysByteForByteAfterTheGameDirectoryChanged) {
     EXPECT_EQ(result.recorded, sent) << s.name;
     EXPECT_EQ(result.code, result.recorded_code) << s.name;
     EXPECT_TRUE(same_call(result)) << s.name;
-    EXPECT_TRUE(fs::exists(call.dir() + "/scratch/charac.inf")) << "the replayed call saved";
+    // The replayed call writes its files into the scratch directory, as the
+    // recorded one did into the game directory.
+    EXPECT_EQ(fs::exists(call.dir() + "/scratch/userlog.asc"), !s.elsewhere) << s.name;
   }
 }
 

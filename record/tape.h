@@ -62,6 +62,7 @@ inline constexpr const char* kKeyWaiting = "kw";      // 0/1
 inline constexpr const char* kKey = "kr";             // key word
 inline constexpr const char* kSignal = "sig";         // 0 hangup, 1 terminate: first seen
 inline constexpr const char* kRead = "read";          // offset count kind errno size needed #path\0bytes
+inline constexpr const char* kInPlay = "inplay";     // the outcome of marking the caller in play
 inline constexpr const char* kShell = "shell";        // exit status
 inline constexpr const char* kEnd = "end";            // the call's exit code
 }  // namespace tag
