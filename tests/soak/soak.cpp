@@ -8,7 +8,7 @@
 // recordings of a round that failed are kept and named with the round's seed,
 // the others are removed.
 //
-//   orvek-soak --seconds N --dir DIR [--nodes K] [--seed S]
+//   orvek-soak --seconds N --dir DIR [--nodes K] [--seed S] [--keep yes]
 // Exit status: 0 when no round failed, 1 when one did (the run stops there),
 // 2 on wrong arguments or when the game directory cannot be made.
 #include <unistd.h>
@@ -55,6 +55,7 @@ struct Options {
   int nodes = 3;
   std::string dir;
   uint64_t seed = 0;
+  bool keep = false;  // keeps every call's recording, not only the failing ones'
 };
 
 // Random input of the kinds a caller types.
@@ -66,11 +67,21 @@ class Typist {
   // menu ("1 -->", "(D)", "[Y/N]") or an amount where it asks how much.
   std::string next(const std::string& transcript) {
     std::string screen = plain_tail(transcript);
+    if (last_line(screen).find("lottery number") != std::string::npos && pick(100) < 85) {
+      std::string digits;
+      for (int i = 0; i < 10; ++i) digits += static_cast<char>('0' + pick(10));
+      return digits + end();
+    }
+    if (screen.ends_with("Menu] --> ") && pick(100) < 85) {
+      return std::string(1, pick_of("CDGJLMPQSTVXYZ$$$#%?")) + end();
+    }
     std::vector<std::string> offered = choices(screen);
-    if (!offered.empty() && pick(100) < 60) return offered[pick(static_cast<int>(offered.size()))] + end();
-    std::string last_line = screen.substr(screen.rfind('\n') == std::string::npos ? 0 : screen.rfind('\n'));
-    if ((last_line.find("much") != std::string::npos || last_line.find("ow many") != std::string::npos ||
-         last_line.find("bet") != std::string::npos || last_line.find("Bet") != std::string::npos) &&
+    if (offered.size() >= 2 && pick(100) < 60) {
+      return offered[pick(static_cast<int>(offered.size()))] + end();
+    }
+    const std::string last = last_line(screen);
+    if ((last.find("much") != std::string::npos || last.find("ow many") != std::string::npos ||
+         last.find("bet") != std::string::npos || last.find("Bet") != std::string::npos) &&
         pick(100) < 70) {
       return pick_of(kNumbers) + end();
     }
@@ -109,6 +120,11 @@ class Typist {
       if (out[--from] == '\n') ++lines;
     }
     return out.substr(from);
+  }
+
+  static std::string last_line(const std::string& screen) {
+    size_t start = screen.rfind('\n');
+    return screen.substr(start == std::string::npos ? 0 : start + 1);
   }
 
   // The keys a screen offers: "X -->" at a line's start, "(X)", "[X]", "Y/N".
@@ -282,6 +298,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.nodes = std::clamp(std::atoi(value.c_str()), 1, 8);
     } else if (name == "--dir") {
       options.dir = fs::absolute(value).string();
+    } else if (name == "--keep") {
+      options.keep = value == "yes";
     } else if (name == "--seed") {
       options.seed = std::strtoull(value.c_str(), nullptr, 10);
     } else {
@@ -296,7 +314,7 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::cerr << "usage: orvek-soak --seconds N --dir DIR [--nodes K] [--seed S]\n";
+    std::cerr << "usage: orvek-soak --seconds N --dir DIR [--nodes K] [--seed S] [--keep yes]\n";
     return 2;
   }
   if (options.seed == 0) options.seed = static_cast<uint64_t>(std::random_device{}()) | 1;
@@ -377,7 +395,9 @@ int main(int argc, char** argv) {
       std::cout << "the game directory is kept: " << game << std::endl;
       return 1;
     }
-    for (const std::string& path : recordings) fs::remove(path);
+    if (!options.keep) {
+      for (const std::string& path : recordings) fs::remove(path);
+    }
   }
   std::cout << "orvek-soak: " << calls << " calls in " << rounds << " rounds, " << inputs
             << " inputs typed, " << nightly << " nightly events, " << hangups_checked
