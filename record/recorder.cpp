@@ -120,7 +120,11 @@ void Recorder::write_out() {
   buffer_.clear();
 }
 
-bool is_line_end(int byte) { return byte == '\r' || byte == '\n'; }
+// True for the byte that ends a typed line: CR, or an LF not after a CR (one
+// write per line, whatever line end the caller's terminal sends).
+bool is_line_end(int byte, int previous) {
+  return byte == '\r' || (byte == '\n' && previous != '\r');
+}
 
 class RecordingClock : public platform::Clock {
  public:
@@ -166,7 +170,8 @@ class RecordingLine : public platform::Line {
   int receive() override {
     int byte = [&] { DeviceCall call; return inner_->receive(); }();
     recorder->add(tag::kReceive, {byte});
-    if (is_line_end(byte)) recorder->write_out();
+    if (is_line_end(byte, previous_)) recorder->write_out();
+    if (byte >= 0) previous_ = byte;
     return byte;
   }
   bool input_waiting() override {
@@ -198,6 +203,7 @@ class RecordingLine : public platform::Line {
  private:
   std::unique_ptr<platform::Line> inner_;
   std::string pending_;  // sent since the last flush
+  int previous_ = -1;    // the byte received last
 };
 
 // Wraps a line opened by `kind` (0 stdio, 1 socket, 2 serial).
@@ -227,7 +233,7 @@ class RecordingKeyboard : public platform::Keyboard {
   int read_key() override {
     int key = [&] { DeviceCall call; return inner_->read_key(); }();
     recorder->add(tag::kKey, {key});
-    if (is_line_end(key)) recorder->write_out();
+    if (key == platform::kKeyEnter) recorder->write_out();
     return key;
   }
   int input_fd() const override { return inner_->input_fd(); }
