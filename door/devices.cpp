@@ -7,7 +7,8 @@ Devices devices;
 
 platform::Keyboard& local_keyboard() {
   static platform::NullKeyboard none;
-  return devices.keyboard ? *devices.keyboard : none;
+  platform::Keyboard& keys = devices.keyboard ? *devices.keyboard : none;
+  return devices.keyboard_tap ? devices.keyboard_tap(keys) : keys;
 }
 
 bool remote() { return devices.line != nullptr && session.local == 0; }

@@ -33,6 +33,13 @@ struct Devices {
   // Runs the sysop's shell on the terminal `terminal_fd` (-1: the door's own)
   // and waits for it.
   std::function<int(const std::string& command, int terminal_fd)> run_shell;
+  // Observes the local keyboard (recording or replaying a call): when set,
+  // local_keyboard() returns what it returns for the keyboard in use.
+  std::function<platform::Keyboard&(platform::Keyboard&)> keyboard_tap;
+  // Observes whether the caller could be marked in play (recording or replaying
+  // a call): when set, the start-up acts on what it returns for the outcome of
+  // mark_in_play (data/gamelock.h), given as its InPlay value.
+  std::function<int(int outcome)> in_play_tap;
   // True when running as the real program: consoles are opened on terminals.
   bool real_terminals = false;
   // Until the session's console is settled, local text is also written to

@@ -65,7 +65,9 @@ void calctimeleft() {
 int idle_seconds_left() {
   if (session.idle_seconds <= 0 || !remote()) return -1;
   int64_t now = devices.clock->now();
-  if (session.idle_since == 0) session.idle_since = now;
+  // A clock set back (by the sysop, or a time server's step) starts the idle
+  // count again rather than stretching it.
+  if (session.idle_since == 0 || now < session.idle_since) session.idle_since = now;
   int64_t end = session.idle_since + session.idle_seconds;
   if (now >= end) idle_out();
   int64_t warning = end - idle_warning_lead();

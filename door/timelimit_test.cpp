@@ -60,6 +60,15 @@ void prompt_and_read() {
   getstring();
 }
 
+TEST(IdleLimit, AClockSetBackStartsTheIdleCountAgain) {
+  CallHarness call;
+  silent_after(call, "");
+  call.clock.set(CallHarness::kStart + 1000);
+  EXPECT_EQ(idle_seconds_left(), 240);  // the warning comes a minute before the end
+  call.clock.set(CallHarness::kStart - 1000000000);
+  EXPECT_EQ(idle_seconds_left(), 240);
+}
+
 TEST(IdleLimit, WarnsAMinuteBeforeThenSavesAndEndsWithoutTheGremlinMark) {
   CallHarness call;
   silent_after(call, "");

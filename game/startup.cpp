@@ -44,7 +44,11 @@ void games_limit() {
 // on another node is told so, and the call ends before any file is written.
 // When the mark cannot be made (no lock file) the call goes on.
 void mark_caller_in_play() {
-  if (mark_in_play(session.username) != InPlay::elsewhere) return;
+  InPlay outcome = mark_in_play(session.username);
+  if (devices.in_play_tap) {
+    outcome = static_cast<InPlay>(devices.in_play_tap(static_cast<int>(outcome)));
+  }
+  if (outcome != InPlay::elsewhere) return;
   pyellow("\n\rYour character is in play on another node right now!\n\r");
   pgreen("Come back when that call has ended.\n\r\n\r");
   exitit();

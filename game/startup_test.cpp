@@ -347,6 +347,24 @@ TEST(Startup, NewCallerHangingUpAtTheNamePromptMarksNobody) {
   EXPECT_EQ(std::string(text_of(saved[1].name)), "Ann");
 }
 
+TEST(Startup, NewCallerWhoMadeACharacterAndHangsUpInTheTownGetsTheGremlinMark) {
+  CallHarness call;
+  call.new_game();
+  for (character_rec& c : world.character) c.gremlinmark = 0;
+  save_characters(world.character);
+  call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+  call.answer("Gandalf\ry\rn\r");
+  EXPECT_EQ(start_qbbs(call), 0);
+  EXPECT_NE(call.output().find("Cross Roads"), std::string::npos);
+  character_rec saved[kSlots];
+  ASSERT_TRUE(load_characters(saved));
+  int marked = 0;
+  for (const character_rec& c : saved) marked += c.gremlinmark;
+  EXPECT_EQ(std::string(text_of(saved[1].name)), "Gandalf");
+  EXPECT_EQ(saved[1].gremlinmark, 1);
+  EXPECT_EQ(marked, 1) << "only the new character";
+}
+
 // Another node: a process that holds `username`'s in-play mark in the working
 // directory until it is destroyed.
 class OtherNode {

@@ -253,8 +253,8 @@ std::string describe(const FileStatus& status) {
   return "?";
 }
 
-FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
-                           std::string& out) {
+FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, size_t count,
+                                     std::string& out) {
   FileStatus status;
   int fd = open_regular(resolve_path(path), O_RDONLY, status);
   if (fd < 0) return status;

@@ -54,6 +54,10 @@ FileStatus read_file(const std::string& path, std::string& out);
 FileStatus read_file_range(const std::string& path, uint64_t offset, size_t count,
                            std::string& out);
 
+// read_file_range itself, from the disk whatever read hook is set (platform/read_hook.h).
+FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, size_t count,
+                                     std::string& out);
+
 // How far a replacement is on disk when replace_file returns.
 enum class Durability {
   with_directory,  // the new file and its name: it survives a crash of the machine

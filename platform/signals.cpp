@@ -16,6 +16,7 @@ volatile sig_atomic_t hangup_flag = 0;
 volatile sig_atomic_t terminate_flag = 0;
 int pipe_read = -1;
 int pipe_write = -1;
+SignalHook signal_hook = nullptr;
 
 // Wakes a poll() on the pipe's read end. A full pipe is already awake.
 void wake() {
@@ -69,9 +70,16 @@ void install_signal_handlers() {
   for (int keyboard_signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP}) handle(keyboard_signal, SIG_IGN);
 }
 
-bool hangup_received() { return hangup_flag != 0; }
+bool hangup_received() {
+  return signal_hook ? signal_hook(SignalFlag::hangup, hangup_flag != 0) : hangup_flag != 0;
+}
 
-bool terminate_received() { return terminate_flag != 0; }
+bool terminate_received() {
+  return signal_hook ? signal_hook(SignalFlag::terminate, terminate_flag != 0)
+                     : terminate_flag != 0;
+}
+
+void set_signal_hook(SignalHook hook) { signal_hook = hook; }
 
 int signal_fd() { return pipe_read; }
 

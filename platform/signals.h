@@ -20,6 +20,13 @@ bool hangup_received();
 // True once SIGTERM has arrived.
 bool terminate_received();
 
+// The flags as the program reads them can be observed or replaced (recording and
+// replaying a call): with a hook set, hangup_received() and terminate_received()
+// return hook(flag, whether its signal has arrived). Null: no hook.
+enum class SignalFlag { hangup, terminate };
+using SignalHook = bool (*)(SignalFlag flag, bool arrived);
+void set_signal_hook(SignalHook hook);
+
 // Descriptor that becomes readable when a signal arrives (for poll), -1 before
 // install_signal_handlers().
 int signal_fd();

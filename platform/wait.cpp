@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <climits>
 #include <span>
 
 #include "platform/signals.h"
@@ -49,7 +50,9 @@ void wait(Line* line, Keyboard& keyboard, Clock* clock, int seconds) {
   int line_fd = line != nullptr ? line->input_fd() : -1;
   int keyboard_fd = keyboard.input_fd();
   if (line_fd >= 0 || keyboard_fd >= 0) {
-    poll_until_ready(line_fd, keyboard_fd, clock != nullptr ? std::max(seconds, 0) * 1000 : -1);
+    // The longest wait poll() takes in milliseconds is some 24 days.
+    int timeout_ms = clock != nullptr ? std::clamp(seconds, 0, INT_MAX / 1000) * 1000 : -1;
+    poll_until_ready(line_fd, keyboard_fd, timeout_ms);
     return;
   }
   if (clock == nullptr) throw ScriptExhausted();

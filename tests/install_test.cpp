@@ -65,8 +65,8 @@ class InstallTest : public ::testing::Test {
 
 TEST_F(InstallTest, PutsEverythingInPlaceAndAGameRunsFromThere) {
   install_and_set_up();
-  for (const char* program : {"ORVEK", "newgame", "monsters", "gameconfig", "dailymaint", "reupdate",
-                              "gamecheck", "orvek-nightly"}) {
+  for (const char* program : {"ORVEK", "orvek-replay", "newgame", "monsters", "gameconfig",
+                              "dailymaint", "reupdate", "gamecheck", "orvek-nightly"}) {
     struct stat info {};
     ASSERT_EQ(stat(bin(program).c_str(), &info), 0) << program;
     EXPECT_TRUE(info.st_mode & S_IXUSR) << program;
