@@ -210,6 +210,8 @@ TEST_F(FilesTest, AllStaleTemporariesOfADirectoryAreRemovedAtOnce) {
   std::vector<std::string> expected(std::begin(kept), std::end(kept));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
+}
+
 TEST_F(FilesTest, AnUnflushedReplaceGivesTheFileTheModeAsked) {
   write_raw("index.html", "old");
   chmod("index.html", 0666);
