@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/gamefiles.h"
+#include "data/world.h"
 #include "tests/support/call_harness.h"
 
 namespace {
@@ -22,6 +24,32 @@ TEST(ArenaLog, ColourCallerGetsTheAnsiFormPlainCallerThePlainForm) {
     call.write_file("mystical.asc", "  Ann vs. Bob\r\n");
     viewdungeon();
     EXPECT_EQ(call.output(), colour ? "\x1b[37m\n\r\x1b[32m  Ann vs. Bob\r\n" : "\n\r  Ann vs. Bob\r\n");
+  }
+}
+
+TEST(ArenaLog, AWonAndALostEntryShowAlike) {
+  const std::string match = std::string(34, ' ') + "Ann vs. Bob\r\n";
+  const std::string indent(38, ' ');
+  struct Case {
+    bool colour;
+    bool won;
+    std::string expected;
+  } cases[] = {
+      {false, true, "\n\r" + match + indent + "Ann\r\n"},
+      {false, false, "\n\r" + match + indent + "Bob\r\n"},
+      {true, true, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Ann\x1b[0m\r\n"},
+      {true, false, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Bob\x1b[0m\r\n"},
+  };
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.new_game();
+    set_text(world.character[3].name, "Ann");
+    set_text(world.character[7].name, "Bob");
+    world.location = 3;
+    call.remote(c.colour);
+    c.won ? writedungeonwin(7) : writedungeonloss(7);
+    viewdungeon();
+    EXPECT_EQ(call.output(), c.expected) << c.colour << c.won;
   }
 }
 

@@ -88,6 +88,27 @@ TEST(JoustLog, ViewShowsTheFormForTheCallersColour) {
   }
 }
 
+TEST(JoustLog, AWonAndALostRecordShowAlike) {
+  const std::string match = spaces(34) + "Ann vs. Bob\r\n";
+  const std::string indent = spaces(38);
+  struct Case {
+    bool colour;
+    bool won;
+    std::string expected;
+  } cases[] = {
+      {false, true, "\n\r" + match + indent + "Ann\r\n"},
+      {false, false, "\n\r" + match + indent + "Bob\r\n"},
+      {true, true, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Ann\x1b[0m\r\n"},
+      {true, false, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Bob\x1b[0m\r\n"},
+  };
+  for (const Case& c : cases) {
+    AnnCalls ann(c.colour);
+    c.won ? writewin(kBob) : writeloss(kBob);
+    viewjousts();
+    EXPECT_EQ(ann.call.output(), c.expected) << c.colour << c.won;
+  }
+}
+
 TEST(JoustLog, AMissingLogSaysThereAreNoJousts) {
   for (bool colour : {false, true}) {
     AnnCalls ann(colour);
