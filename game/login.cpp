@@ -122,6 +122,7 @@ void getname() {
   if (!taken.status) save_failed(kCharacterFile, taken.status);
   if (taken.slot < 0) no_room();
   world.location = static_cast<int16_t>(taken.slot);
+  world.notexists = 0;  // from here on a lost carrier marks the new character
   loadbankinfo();
 }
 
