@@ -118,7 +118,12 @@ int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
       state.message = "Choose a number from 1 to " + std::to_string(fields().size()) + ", S or Q.";
       continue;
     }
-    if (!edit_field(state, fields()[number - 1], in, out)) return end_of_input(out);
+    const Field& field = fields()[number - 1];
+    if (file_of(field) == FieldFile::cfg && !stored.have_cfg) {
+      state.message = "gameconfig: " + no_cfg_here();
+      continue;
+    }
+    if (!edit_field(state, field, in, out)) return end_of_input(out);
   }
 }
 

@@ -174,6 +174,10 @@ TEST(MenuMissingFilesTest, StartsFromTheDefaultsAndCreatesWhatWasChanged) {
   ASSERT_NE(menu.read_until("(tharnvik.cfg is missing: showing the defaults)"), "")
       << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("5\n"));  // a setting of tharnvik.cfg
+  ASSERT_NE(menu.read_until("gameconfig: tharnvik.cfg is missing: only gameconfig --init sets one up"), "")
+      << menu.transcript();
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("15\n"));
   ASSERT_NE(menu.read_until("[10000]"), "") << menu.transcript();
   ASSERT_TRUE(menu.type("2.5e4\n"));
