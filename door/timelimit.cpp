@@ -21,8 +21,8 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 int idle_warning_lead() { return std::min(60, session.idle_seconds / 2); }
 
 void idle_warning(int64_t seconds_left) {
-  session.extra = format("\n\r\n\rAre you still there, Lord?  Your call ends in %d second%s unless "
-                         "you press a key!!\n\r",
+  session.extra = format("\n\r\n\rAre you still there, Lord?  Press a key, or your call ends in %d "
+                         "second%s!!\n\r",
                          static_cast<int>(seconds_left), seconds_left == 1 ? "" : "s");
   pmagenta(session.extra);
   redraw_prompt();
