@@ -9,7 +9,7 @@ TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /opt/orvek
 
-PROGRAMS = ORVEK newgame monsters gameconfig dailymaint reupdate
+PROGRAMS = ORVEK newgame monsters gameconfig dailymaint reupdate gamelocked
 
 .PHONY: all build configure programs test play install clean
 
