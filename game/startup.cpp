@@ -11,8 +11,8 @@
 #include "door/settings.h"
 #include "door/startup.h"
 #include "door/terminal.h"
+#include "game/command.h"
 #include "game/login.h"
-#include "town/command.h"
 #include "town/userlog.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "town/command.h"
+#include "game/command.h"
 
 #include "casino/bank.h"
 #include "casino/casino.h"
