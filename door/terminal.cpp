@@ -107,7 +107,6 @@ void testcarrier() {
     return;
   }
   if (!platform::hangup_received() && !(remote() && !devices.line->carrier())) return;
-  local_write("Carrier Lost...Updating Gremlins....");
   carrierlost();
 }
 

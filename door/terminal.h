@@ -29,9 +29,9 @@ void send_to_caller(std::string_view bytes);
 // and a line end that repeats the previous one is not sent again.
 void DisplayChar(char ch);
 
-// Ends the call through returntobbs when the caller is gone (setting the gremlin
-// mark), when the sysop's terminal of a local session is gone, or when the door
-// has been told to stop.
+// Ends the call when the caller is gone (carrierlost: the finish sets the gremlin
+// mark), when the sysop's terminal of a local session is gone or when the door
+// has been told to stop (returntobbs).
 void testcarrier();
 
 // Writes text on the local screen only, through its ANSI interpreter.

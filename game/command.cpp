@@ -4,6 +4,7 @@
 #include "casino/casino.h"
 #include "combat/castle.h"
 #include "data/call_tables.h"
+#include "door/adventure.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/paged_display.h"

@@ -6,6 +6,7 @@
 
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "door/adventure.h"
 #include "door/devices.h"
 #include "door/session.h"
 #include "game/command.h"
