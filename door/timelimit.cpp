@@ -6,10 +6,10 @@
 
 #include "door/devices.h"
 #include "door/exits.h"
-#include "door/input.h"
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -87,4 +87,16 @@ void currenttime() {
   pblue("Current Time Is ");
   session.extra = format("%s\n\r\n\r", date_text(devices.clock->now()).c_str());
   pwhite(session.extra);
+}
+
+void wait_for_input() {
+  flush_output();
+  platform::Keyboard& keyboard = local_keyboard();
+  int idle_left = idle_seconds_left();
+  if (idle_left < 0) {
+    platform::wait_for_input(devices.line.get(), keyboard);
+    return;
+  }
+  platform::wait_for_input(devices.line.get(), keyboard, *devices.clock, idle_left);
+  if ((devices.line && devices.line->input_waiting()) || keyboard.key_waiting()) note_activity();
 }
