@@ -16,7 +16,7 @@ SOAK_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 
-PROGRAMS = ORVEK newgame monsters gameconfig dailymaint reupdate gamecheck
+PROGRAMS = ORVEK newgame monsters gameconfig dailymaint reupdate gamecheck gamelocked
 
 .PHONY: all build configure configure-test programs test play install clean soak fuzz fuzz-run
 

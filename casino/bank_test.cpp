@@ -9,8 +9,8 @@
 #include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "combat/combat.h"
 #include "combat/rooms.h"
 #include "data/world.h"
-#include "door/exits.h"
+#include "door/adventure.h"
 #include "door/input.h"
 #include "door/session.h"
 #include "door/terminal.h"

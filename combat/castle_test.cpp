@@ -8,7 +8,7 @@
 
 #include "combat/combat.h"
 #include "combat/fight_fixture.h"
-#include "town/command.h"
+#include "game/command.h"
 
 namespace {
 

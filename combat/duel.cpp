@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "combat/arena_log.h"
 #include "combat/combat.h"
 #include "combat/monster_fight.h"
+#include "data/arena_logs.h"
 #include "data/gamefiles.h"
 #include "data/random.h"
 #include "data/world.h"

@@ -224,6 +224,7 @@ TakenSlot take_slot(std::string_view username, std::string_view name) {
   set_text(c.name, std::string(name).c_str());
   c.inuse = 1;
   c.gremlinmark = 0;  // the slot's new owner has never dropped the line
+  c.dead = 'N';       // nor been beaten in the arena
   reset_character_stats(c);
   world.bankmoney[taken.slot] = kStartingBankBalance;
   rewrite_whole(taken.slot);

@@ -71,11 +71,11 @@ struct TakenSlot {
 
 // A new caller's character, made in one step under the lock: the first slot of
 // 1-19 not in use in charac.inf as it is now gets `username`, character name
-// `name`, in use 1, no gremlin mark, starting statistics and 100 in the bank,
-// and both files are saved. When charac.inf already has the caller's slot
-// (made meanwhile by another program), that slot is returned and nothing is
-// made. The slot's other fields (games today, games played, dead) stay as they
-// were. Both files are saved as one step.
+// `name`, in use 1, no gremlin mark, alive (dead 'N'), starting statistics and
+// 100 in the bank. When charac.inf already has the caller's slot (made
+// meanwhile by another program), that slot is returned and nothing is made. The
+// slot's other fields (games today, games played) stay as they were. Both files
+// are saved as one step.
 TakenSlot take_slot(std::string_view username, std::string_view name);
 
 // REQUIRES: 1 <= answer <= 5.

@@ -212,6 +212,20 @@ TEST(CallTables, TakingASlot) {
   EXPECT_EQ(take_slot("Dora", "X").slot, -1);
 }
 
+TEST(CallTables, ASlotTakenByANewCharacterStartsAliveAndUnmarked) {
+  GameDir dir;
+  new_game_loaded();
+  another_program([](OnDisk& d) {  // the slot's last owner was beaten and dropped the line
+    d.character[1].dead = 'Y';
+    d.character[1].gremlinmark = 1;
+  });
+  ASSERT_EQ(take_slot("Carl", "Merlin").slot, 1);
+  for (const character_rec& c : {world.character[1], on_disk().character[1]}) {
+    EXPECT_EQ(c.dead, 'N');
+    EXPECT_EQ(c.gremlinmark, 0);
+  }
+}
+
 // Starts `count` processes in the working directory, each running `body(k)` as
 // a call of its own; returns their exit codes.
 std::vector<int> race(int count, const std::function<int(int)>& body) {

@@ -110,7 +110,7 @@ TEST(GameLock, WaitsForTheHolderUpToItsTimeOut) {
       return 0;
     });
     holder.go();
-    GameLock waited(5000);
+    GameLock waited(kLockWaitMs);
     EXPECT_TRUE(waited.held());
     EXPECT_EQ(holder.finish(), 0);
   }

@@ -12,3 +12,12 @@ platform::Keyboard& local_keyboard() {
 }
 
 bool remote() { return devices.line != nullptr && session.local == 0; }
+
+void close_port() {
+  if (devices.line) devices.line->close();
+}
+
+void release_devices() {
+  if (devices.line) devices.line->flush();
+  if (devices.console) devices.console->close();
+}

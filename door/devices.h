@@ -54,3 +54,10 @@ platform::Keyboard& local_keyboard();
 
 // True once the caller's line is open and the session is not local.
 bool remote();
+
+// Releases the caller's line, flushing what the door printed.
+void close_port();
+
+// Flushes the line's output and closes the sysop's console (its last screen stays
+// readable). The last step of every call.
+void release_devices();

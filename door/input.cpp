@@ -11,6 +11,7 @@
 #include "door/session.h"
 #include "door/sysop.h"
 #include "door/terminal.h"
+#include "door/timelimit.h"
 
 namespace {
 
@@ -230,21 +231,6 @@ void get_local_string(int max) {
       ++i;
     }
   }
-}
-
-void redraw_prompt() {
-  const LineRead& read = session.line_read;
-  if (!read.active) return;
-  platform::Screen& screen = devices.screen;
-  uint8_t attribute = screen.attribute();
-  local_write("\n\r");
-  for (const platform::Cell& cell : read.local_prompt) {
-    screen.set_attribute(cell.attr);
-    local_write(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
-  }
-  screen.set_attribute(attribute);
-  local_write(read.typed);
-  send_to_caller("\n\r" + read.prompt + read.typed);
 }
 
 int localkey(int key) {

@@ -32,11 +32,6 @@ int ComPrompt(char* buffer, std::string_view prompt, int max);
 // `max` characters are refused with a beep.
 void get_local_string(int max);
 
-// Shows the prompt of the line being read, and what is typed so far, again on a
-// new line (on the local screen, and to the caller in a remote session). Does
-// nothing when no line is being read.
-void redraw_prompt();
-
 // Handles one key word from the local keyboard; sets WhichKey. Returns the key.
 int localkey(int key);
 

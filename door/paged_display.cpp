@@ -37,6 +37,11 @@ bool show_text_file(const std::string& name) {
 bool show_paged_file(const std::string& name) {
   std::string text;
   if (!read_text(name, text)) return false;
+  show_paged_text(text);
+  return true;
+}
+
+void show_paged_text(const std::string& text) {
   bool pausing = true;
   int lines = 0;
   for (char ch : text) {
@@ -47,5 +52,4 @@ bool show_paged_file(const std::string& name) {
     if (answer == 'N') pausing = false;
     lines = 0;
   }
-  return true;
 }

@@ -11,3 +11,6 @@ bool show_text_file(const std::string& name);
 // lines: "S" stops, "N" shows the rest without pausing. Returns false, showing
 // nothing, when it cannot be opened.
 bool show_paged_file(const std::string& name);
+
+// Sends `text` (read in text mode) with the pauses of show_paged_file.
+void show_paged_text(const std::string& text);

@@ -10,7 +10,6 @@
 #include "door/devices.h"
 #include "door/exits.h"
 #include "door/session.h"
-#include "door/timelimit.h"
 #include "platform/console.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
@@ -107,7 +106,6 @@ void testcarrier() {
     return;
   }
   if (!platform::hangup_received() && !(remote() && !devices.line->carrier())) return;
-  local_write("Carrier Lost...Updating Gremlins....");
   carrierlost();
 }
 
@@ -160,18 +158,6 @@ void flush_output() {
   if (devices.console) devices.console->refresh();
 }
 
-void wait_for_input() {
-  flush_output();
-  platform::Keyboard& keyboard = local_keyboard();
-  int idle_left = idle_seconds_left();
-  if (idle_left < 0) {
-    platform::wait_for_input(devices.line.get(), keyboard);
-    return;
-  }
-  platform::wait_for_input(devices.line.get(), keyboard, *devices.clock, idle_left);
-  if ((devices.line && devices.line->input_waiting()) || keyboard.key_waiting()) note_activity();
-}
-
 void pause_seconds(int seconds) {
   flush_output();
   platform::pause_watching(devices.line.get(), local_keyboard(), *devices.clock, seconds);
@@ -179,3 +165,18 @@ void pause_seconds(int seconds) {
 }
 
 void local_beep() { local_write("\a"); }
+
+void redraw_prompt() {
+  const LineRead& read = session.line_read;
+  if (!read.active) return;
+  platform::Screen& screen = devices.screen;
+  uint8_t attribute = screen.attribute();
+  local_write("\n\r");
+  for (const platform::Cell& cell : read.local_prompt) {
+    screen.set_attribute(cell.attr);
+    local_write(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+  }
+  screen.set_attribute(attribute);
+  local_write(read.typed);
+  send_to_caller("\n\r" + read.prompt + read.typed);
+}

@@ -29,9 +29,9 @@ void send_to_caller(std::string_view bytes);
 // and a line end that repeats the previous one is not sent again.
 void DisplayChar(char ch);
 
-// Ends the call through returntobbs when the caller is gone (setting the gremlin
-// mark), when the sysop's terminal of a local session is gone, or when the door
-// has been told to stop.
+// Ends the call when the caller is gone (carrierlost: the finish sets the gremlin
+// mark), when the sysop's terminal of a local session is gone or when the door
+// has been told to stop (returntobbs).
 void testcarrier();
 
 // Writes text on the local screen only, through its ANSI interpreter.
@@ -53,10 +53,10 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Writes pending output to the caller and brings the sysop's console up to date.
 void flush_output();
 
-// Flushes, then waits until the caller or the sysop has typed something, the line
-// is gone or a signal has arrived, or the caller's idle limit acts (a warning, or
-// the end of the call).
-void wait_for_input();
+// Shows the prompt of the line being read, and what is typed so far, again on a
+// new line (on the local screen, and to the caller in a remote session). Does
+// nothing when no line is being read.
+void redraw_prompt();
 
 // Flushes, then waits `seconds` seconds on the clock; a caller who hangs up
 // meanwhile ends the call at once.

@@ -6,10 +6,10 @@
 
 #include "door/devices.h"
 #include "door/exits.h"
-#include "door/input.h"
 #include "door/saves.h"
 #include "door/session.h"
 #include "door/terminal.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 int idle_warning_lead() { return std::min(60, session.idle_seconds / 2); }
 
 void idle_warning(int64_t seconds_left) {
-  session.extra = format("\n\r\n\rAre you still there, Lord?  Your call ends in %d second%s unless "
-                         "you press a key!!\n\r",
+  session.extra = format("\n\r\n\rAre you still there, Lord?  Press a key, or your call ends in %d "
+                         "second%s!!\n\r",
                          static_cast<int>(seconds_left), seconds_left == 1 ? "" : "s");
   pmagenta(session.extra);
   redraw_prompt();
@@ -89,4 +89,16 @@ void currenttime() {
   pblue("Current Time Is ");
   session.extra = format("%s\n\r\n\r", date_text(devices.clock->now()).c_str());
   pwhite(session.extra);
+}
+
+void wait_for_input() {
+  flush_output();
+  platform::Keyboard& keyboard = local_keyboard();
+  int idle_left = idle_seconds_left();
+  if (idle_left < 0) {
+    platform::wait_for_input(devices.line.get(), keyboard);
+    return;
+  }
+  platform::wait_for_input(devices.line.get(), keyboard, *devices.clock, idle_left);
+  if ((devices.line && devices.line->input_waiting()) || keyboard.key_waiting()) note_activity();
 }

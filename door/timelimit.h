@@ -21,6 +21,11 @@ int idle_seconds_left();
 // The caller or the sysop typed something: the idle time starts again.
 void note_activity();
 
+// Flushes, then waits until the caller or the sysop has typed something, the line
+// is gone or a signal has arrived, or the caller's idle limit acts (a warning, or
+// the end of the call).
+void wait_for_input();
+
 // Town command "%": shows the date and time.
 void currenttime();
 

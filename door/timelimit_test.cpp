@@ -51,8 +51,8 @@ void silent_after(CallHarness& call, const std::string& lines) {
 }
 
 std::string warning(int seconds) {
-  return "\n\r\n\rAre you still there, Lord?  Your call ends in " + std::to_string(seconds) +
-         " seconds unless you press a key!!\n\r";
+  return "\n\r\n\rAre you still there, Lord?  Press a key, or your call ends in " +
+         std::to_string(seconds) + " seconds!!\n\r";
 }
 
 void prompt_and_read() {
@@ -80,6 +80,8 @@ TEST(IdleLimit, WarnsAMinuteBeforeThenSavesAndEndsWithoutTheGremlinMark) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(call.clock.now(), CallHarness::kStart + 300);
   EXPECT_EQ(call.output(), "Your choice --> " + warning(60) + "\n\rYour choice --> " + kIdleEnd);
+  EXPECT_LE(warning(60).size() - std::string("\n\r\n\r\n\r").size(), 79u)
+      << "the warning fits on an 80-column screen without wrapping";
   character_rec saved[kSlots];
   ASSERT_TRUE(load_characters(saved));
   EXPECT_EQ(double(saved[world.location].gold), 777);

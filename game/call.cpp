@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "casino/casino.h"
 #include "combat/combat.h"
@@ -43,24 +44,56 @@ void publish_pages() {
   web::publish_realm(date, "ORVEK", std::cerr);
 }
 
-// The last steps of a call that ended `how`. The caller's terminal is given back
-// (close_port) only after the last save: on a pty the keys Ctrl-C and Ctrl-\ are
-// signals again from then on (which the door ignores, platform/signals.h).
-void finish(Ending how) {
+// Tells the sysop (local screen, and standard error unless the local text goes
+// there already) and the caller that a file of the game cannot be used.
+void say_closed_for_repair(const std::string& problem) {
+  const std::string notice = "Sysop --> " + problem + "\n\r";
+  local_write(notice);
+  if (!devices.echo_to_stderr) {
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, notice.data(), notice.size());
+  }
+  const char* caller = "\n\rSorry, the game is closed for repair.  Please call again later!\n\r";
+  if (devices.line || session.local == 1) {
+    pwhite(caller);
+  } else {
+    print_stdout(caller);  // the line is not open yet: a door's caller is on standard output
+  }
+}
+
+// Saves the game and gives the caller's line back, as every way back to the BBS
+// does.
+void back_to_bbs() {
+  local_write("\n\rReturning to BBS....");
+  writeinfo();
+  close_port();
+  publish_pages();
+}
+
+// The last steps of a call that ended `ended.how`: the goodbye texts, the saves
+// and the line. The caller's terminal is given back (close_port) only after the
+// last save: on a pty the keys Ctrl-C and Ctrl-\ are signals again from then on
+// (which the door ignores, platform/signals.h).
+void finish(const CallEnded& ended) {
   session.exiting = true;
-  switch (how) {
+  switch (ended.how) {
     case Ending::aborted:
       break;
+    case Ending::closed_for_repair:
+      say_closed_for_repair(ended.problem);
+      break;
+    case Ending::quit:
+      local_write("\x1b[0m");
+      back_to_bbs();
+      break;
+    case Ending::to_bbs:
+      back_to_bbs();
+      break;
     case Ending::carrier_lost:
+      local_write("Carrier Lost...Updating Gremlins....");
       // A new caller who hangs up before the character is made has no slot yet:
       // `location` then names another player's character, which must not be marked.
       if (world.notexists == 0) player().gremlinmark = 1;
-      [[fallthrough]];
-    case Ending::to_bbs:
-      local_write("\n\rReturning to BBS....");
-      writeinfo();
-      close_port();
-      publish_pages();
+      back_to_bbs();
       break;
     case Ending::adventure:
       writeinfo();
@@ -89,7 +122,7 @@ int run_call(const std::function<void()>& body) {
   try {
     body();
   } catch (const CallEnded& ended) {
-    finish(ended.how);
+    finish(ended);
     return ended.code;
   }
   return -1;

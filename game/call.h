@@ -1,6 +1,7 @@
 // One call from start to end: the call's state is reset in one statement, and
-// every way out of the call (door/exits.h) unwinds to run_call, which saves what
-// the ending asks for and releases the line and the console.
+// every way out of the call (door/exits.h) unwinds to run_call, which prints the
+// goodbye texts, saves what the ending asks for and releases the line and the
+// console.
 #pragma once
 
 #include <functional>

@@ -6,10 +6,11 @@
 
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "door/adventure.h"
 #include "door/devices.h"
 #include "door/session.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 #include "town/reroll.h"
 
 namespace {

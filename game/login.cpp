@@ -136,7 +136,7 @@ void getname() {
   if (!taken.status) save_failed(kCharacterFile, taken.status);
   if (taken.slot < 0) no_room();
   world.location = static_cast<int16_t>(taken.slot);
-  world.notexists = 0;  // the caller has a character from now on: a hang-up marks it
+  world.notexists = 0;  // from here on a lost carrier marks the new character
   loadbankinfo();
 }
 

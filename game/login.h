@@ -12,7 +12,8 @@ void loadinfo();
 // use for its owner; otherwise the caller is new.
 void comparenames();
 // Creates a character for a new caller in the first free slot, without the
-// gremlin mark the slot carried.
+// gremlin mark the slot carried. From then on the caller has a character
+// (notexists 0), which a lost carrier marks.
 void getname();
 void title();
 void configuration();

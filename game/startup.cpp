@@ -12,9 +12,9 @@
 #include "door/settings.h"
 #include "door/startup.h"
 #include "door/terminal.h"
+#include "game/command.h"
 #include "game/login.h"
 #include "town/beaten.h"
-#include "town/command.h"
 #include "town/userlog.h"
 
 namespace {

@@ -330,6 +330,32 @@ TEST(Startup, HangingUpAtTheTownPromptSavesTheGremlinMark) {
   EXPECT_NE(call.output().find("Cross Roads"), std::string::npos);
 }
 
+TEST(Startup, HangingUpAtTheLotteryOfferMarksTheCharacterNewOrNot) {
+  struct Case {
+    bool new_caller;
+    const char* typed;  // before the line drops at the lottery offer
+  } cases[] = {{false, ""}, {true, "Gandalf\ry\r"}};
+  for (const Case& c : cases) {
+    CallHarness call;
+    call.new_game();
+    if (!c.new_caller) {
+      set_text(world.character[3].username, "JOHN SMITH");
+      world.character[3].inuse = 1;
+      world.character[3].gremlinmark = 0;
+      save_characters(world.character);
+    }
+    call.write_file("DORINFO1.DEF", dorinfo("COM1", "JOHN", "SMITH", "0", "20"));
+    call.answer(c.typed);
+    EXPECT_EQ(start_qbbs(call), 0);
+    ASSERT_NE(call.output().find("The Tharnviks Lottery (Y/[N]) : "), std::string::npos) << call.output();
+    const int slot = c.new_caller ? 1 : 3;
+    character_rec saved[kSlots];
+    ASSERT_TRUE(load_characters(saved));
+    EXPECT_EQ(std::string(text_of(saved[slot].username)), "JOHN SMITH") << c.new_caller;
+    EXPECT_EQ(saved[slot].gremlinmark, 1) << c.new_caller;
+  }
+}
+
 TEST(Startup, NewCallerHangingUpAtTheNamePromptMarksNobody) {
   CallHarness call;
   call.new_game();

@@ -1,10 +1,19 @@
 #include "joust/fight_outcomes.h"
 
-#include "combat/arena_log.h"
+#include <string>
+
+#include "data/arena_logs.h"
 #include "door/input.h"
+#include "door/paged_display.h"
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust_log.h"
+
+void viewdungeon() {
+  pwhite("\n\r");
+  std::string text;
+  if (read_arena_log(session.color == 1, text)) show_paged_text(text);
+}
 
 void viewfights() {
   pwhite("\n\r");

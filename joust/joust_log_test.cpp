@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "data/arena_logs.h"
 #include "joust/joust_test_support.h"
 #include "joust/jousting.h"
 
@@ -21,46 +22,6 @@ std::string dos_lines(int first, int last) {
 
 // The lines as DisplayChar sends them.
 std::string sent_lines(int first, int last) { return dos_lines(first, last); }
-
-TEST(JoustLog, RecordsCentreTheirLines) {
-  const std::string longest(29, 'W');
-  struct Case {
-    const char* caller;
-    const char* opponent;
-    bool won;
-    size_t match_indent;
-    size_t winner_indent;
-  } cases[] = {
-      {"Ann", "Bob", true, 34, 38},
-      {"Ann", "Bob", false, 34, 38},
-      {longest.c_str(), "Bob", true, 21, 25},
-      {"Al", longest.c_str(), false, 21, 25},
-  };
-  for (const Case& c : cases) {
-    AnnCalls ann(false);
-    set_text(world.character[kAnn].name, c.caller);
-    set_text(world.character[kBob].name, c.opponent);
-    c.won ? writewin(kBob) : writeloss(kBob);
-    const std::string match = spaces(c.match_indent) + c.caller + " vs. " + c.opponent;
-    const std::string winner = spaces(c.winner_indent) + (c.won ? c.caller : c.opponent);
-    const std::string between = c.won ? "\r\n" : "\r\n\r";
-    const std::string end = c.won ? "\r\n\r\n" : "\r\n\r\r\n\r";
-    EXPECT_EQ(ann.call.file("jousts.asc"), match + (c.won ? "\r\n\r\n" : between) + winner + end)
-        << c.caller << c.won;
-    EXPECT_EQ(ann.call.file("jousts.ans"),
-              "\x1b[32m" + match + between + "\x1b[31m" + winner + "\x1b[0m" + end)
-        << c.caller << c.won;
-  }
-}
-
-TEST(JoustLog, ALogThatCannotBeAppendedToIsSkipped) {
-  AnnCalls ann(false);
-  std::filesystem::create_directory(ann.call.dir() + "/jousts.ans");
-  EXPECT_EQ(ann.call.run([] { writewin(kBob); }), -1);
-  EXPECT_EQ(ann.call.file("jousts.asc"),
-            spaces(34) + "Ann vs. Bob\r\n\r\n" + spaces(38) + "Ann\r\n\r\n");
-  EXPECT_EQ(ann.call.output(), "");
-}
 
 TEST(JoustLog, AJoustWonWithNoWritableLogStillCounts) {
   AnnCalls ann(false);
@@ -85,6 +46,27 @@ TEST(JoustLog, ViewShowsTheFormForTheCallersColour) {
     EXPECT_EQ(ann.call.output(), colour ? "\x1b[37m\n\r\x1b[32m  Ann vs. Bob\r\n\x1b[31m Ann\x1b[0m\r\n"
                                         : "\n\r  Ann vs. Bob\r\n Ann\r\n")
         << colour;
+  }
+}
+
+TEST(JoustLog, AWonAndALostRecordShowAlike) {
+  const std::string match = spaces(34) + "Ann vs. Bob\r\n";
+  const std::string indent = spaces(38);
+  struct Case {
+    bool colour;
+    bool won;
+    std::string expected;
+  } cases[] = {
+      {false, true, "\n\r" + match + indent + "Ann\r\n"},
+      {false, false, "\n\r" + match + indent + "Bob\r\n"},
+      {true, true, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Ann\x1b[0m\r\n"},
+      {true, false, "\x1b[37m\n\r\x1b[32m" + match + "\x1b[31m" + indent + "Bob\x1b[0m\r\n"},
+  };
+  for (const Case& c : cases) {
+    AnnCalls ann(c.colour);
+    c.won ? writewin(kBob) : writeloss(kBob);
+    viewjousts();
+    EXPECT_EQ(ann.call.output(), c.expected) << c.colour << c.won;
   }
 }
 

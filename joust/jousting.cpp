@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/arena_logs.h"
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "door/input.h"

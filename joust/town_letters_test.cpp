@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/command.h"
 #include "joust/joust.h"
 #include "joust/joust_test_support.h"
-#include "town/command.h"
 
 namespace {
 

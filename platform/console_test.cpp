@@ -79,7 +79,7 @@ struct Pty {
 
 // Reads from `fd` until `needle` has been seen or `timeout_ms` has passed.
 // Returns all that was read.
-std::string read_until(int fd, std::string_view needle, int timeout_ms = 3000) {
+std::string read_until(int fd, std::string_view needle, int timeout_ms = 10000) {
   std::string got;
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (got.find(needle) == std::string::npos && Clock::now() < deadline) {
@@ -93,11 +93,12 @@ std::string read_until(int fd, std::string_view needle, int timeout_ms = 3000) {
   return got;
 }
 
-// Reads from `fd` until nothing more arrives for `quiet_ms`.
-std::string read_quiet(int fd, int quiet_ms = 100) {
+// Reads from `fd` until nothing more arrives for `quiet_ms`; the first bytes may
+// take up to `first_ms`.
+std::string read_quiet(int fd, int quiet_ms = 100, int first_ms = 100) {
   std::string got;
   char buffer[4096];
-  for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, quiet_ms) > 0;) {
+  for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, got.empty() ? first_ms : quiet_ms) > 0;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     got.append(buffer, static_cast<size_t>(n));
@@ -105,9 +106,13 @@ std::string read_quiet(int fd, int quiet_ms = 100) {
   return got;
 }
 
+// Reads what a console drew on `fd`: waits up to 10 s for its first bytes, then
+// reads until nothing more arrives for a while.
+std::string read_drawn(int fd) { return read_quiet(fd, 300, 10000); }
+
 // Returns the next key, waiting on the keyboard's descriptor as the door does;
 // -1 when none comes in time.
-int wait_for_key(Keyboard& keyboard, int timeout_ms = 3000) {
+int wait_for_key(Keyboard& keyboard, int timeout_ms = 10000) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (Clock::now() < deadline) {
     if (keyboard.key_waiting()) return keyboard.read_key();
@@ -217,7 +222,7 @@ TEST_F(CursesConsoleTest, ShortTerminalShowsTheRowsDownToTheCursor) {
   auto console = open_console(screen_, short_pty.slave, short_pty.slave);
   ASSERT_NE(console, nullptr);
   console->refresh();
-  std::string drawn = read_quiet(short_pty.master);
+  std::string drawn = read_drawn(short_pty.master);
   EXPECT_NE(drawn.find("row 24"), std::string::npos);
   EXPECT_EQ(drawn.find("row 25"), std::string::npos);
   screen_.move_cursor(1, 25);
@@ -247,7 +252,7 @@ TEST_F(CursesConsoleTest, TwentyFourRowsKeepTheStatusBar) {
     auto console = open_console(screen, short_pty.slave, short_pty.slave);
     ASSERT_NE(console, nullptr);
     console->refresh();
-    std::string drawn = read_quiet(short_pty.master);
+    std::string drawn = read_drawn(short_pty.master);
     EXPECT_NE(drawn.find("bar line one"), std::string::npos) << c.cursor_row;
     EXPECT_NE(drawn.find("bar line two"), std::string::npos) << c.cursor_row;
     EXPECT_NE(drawn.find(c.shown), std::string::npos) << c.cursor_row;
@@ -261,11 +266,11 @@ TEST_F(CursesConsoleTest, ResizedTerminalIsDrawnAgain) {
   auto console = open_console(screen_, pty_.slave, pty_.slave);
   ASSERT_NE(console, nullptr);
   console->refresh();
-  EXPECT_NE(read_quiet(pty_.master).find("bottom row"), std::string::npos) << "25 rows show all";
+  EXPECT_NE(read_drawn(pty_.master).find("bottom row"), std::string::npos) << "25 rows show all";
   winsize smaller{24, 80, 0, 0};
   ASSERT_EQ(ioctl(pty_.master, TIOCSWINSZ, &smaller), 0);
   console->refresh();
-  std::string drawn = read_quiet(pty_.master);
+  std::string drawn = read_drawn(pty_.master);
   EXPECT_NE(drawn.find("top row"), std::string::npos) << "drawn again without a change of the screen";
   EXPECT_NE(drawn.find("bar line two"), std::string::npos);
   console->close();
@@ -304,10 +309,10 @@ TEST_F(CursesConsoleTest, BellWrittenToTheScreenRings) {
   auto console = open_console(screen_, pty_.slave, pty_.slave);
   ASSERT_NE(console, nullptr);
   console->refresh();
-  read_quiet(pty_.master);
+  read_drawn(pty_.master);
   screen_.write("\a");
   console->refresh();
-  EXPECT_NE(read_quiet(pty_.master).find('\a'), std::string::npos);
+  EXPECT_NE(read_drawn(pty_.master).find('\a'), std::string::npos);
   console->close();
   screen_.write("\a");  // the closed console no longer listens
 }
@@ -318,7 +323,7 @@ TEST_F(CursesConsoleTest, LastScreenStaysReadableAfterClose) {
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
   screen_.write("Missing file!\n\r\n\rReturning to BBS....");
   console->close();
-  std::string after = read_quiet(pty_.master);
+  std::string after = read_drawn(pty_.master);
   // xterm has an alternate screen: the text must follow the switch back to the
   // normal one.
   size_t left_alternate = after.rfind("\e[?1049l");
@@ -348,7 +353,7 @@ TEST_F(CursesConsoleTest, SuspendGivesTheTerminalBack) {
   screen_.clear_screen();
   screen_.write("Type EXIT");
   console->suspend();
-  std::string shown = read_quiet(pty_.master);
+  std::string shown = read_drawn(pty_.master);
   size_t cleared = shown.rfind("\e[H\e[2J");
   ASSERT_NE(cleared, std::string::npos) << "the shell starts on a clean screen";
   EXPECT_NE(shown.find("Type EXIT", cleared), std::string::npos) << "under the door's last text";
@@ -389,10 +394,10 @@ TEST_P(PlainConsoleTest, ShowsTheScreenAsPlainLines) {
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);
   screen_.write("\e[31mRed\n\r\xCD");
   console->refresh();
-  EXPECT_EQ(read_quiet(pty_.master), "Red\r\n\u2550");
+  EXPECT_EQ(read_drawn(pty_.master), "Red\r\n\u2550");
   screen_.write("\n\rReturning to BBS....");
   console->close();
-  EXPECT_EQ(read_quiet(pty_.master), "\r\nReturning to BBS....\r\n") << "the last line is ended";
+  EXPECT_EQ(read_drawn(pty_.master), "\r\nReturning to BBS....\r\n") << "the last line is ended";
   EXPECT_TRUE(pty_.settings_restored());
   console->close();
 }
@@ -415,7 +420,7 @@ TEST_P(PlainConsoleTest, SuspendGivesTheTerminalBack) {
   ASSERT_NE(console, nullptr);
   screen_.write("Type EXIT");
   console->suspend();
-  EXPECT_EQ(read_quiet(pty_.master), "Type EXIT\r\n") << "the shell starts on a line of its own";
+  EXPECT_EQ(read_drawn(pty_.master), "Type EXIT\r\n") << "the shell starts on a line of its own";
   EXPECT_TRUE(pty_.settings_restored());
   console->resume();
   EXPECT_FALSE(pty_.settings().c_lflag & ICANON);

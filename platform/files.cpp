@@ -363,7 +363,7 @@ std::string from_dos_text(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\r') continue;
     out += bytes[i];
   }
   return out;

@@ -106,8 +106,8 @@ FileStatus append_file(const std::string& path, std::string_view bytes);
 // DOS text mode on write: every "\n" becomes CR LF.
 std::string to_dos_text(std::string_view text);
 
-// DOS text mode on read: the CR of each CR LF pair is dropped and a Ctrl-Z ends
-// the text.
+// DOS text mode on read: every CR is dropped (so CR LF and the CR LF CR of a line
+// written with "\n\r" both become one LF) and a Ctrl-Z ends the text.
 std::string from_dos_text(std::string_view bytes);
 
 // Test hook: when set, the next file writes (replace_file, append_file) fail after

@@ -335,15 +335,16 @@ TEST(DosText, WritingTurnsEveryLineFeedIntoCrLf) {
   for (const Case& c : cases) EXPECT_EQ(to_dos_text(c.text), c.expected) << c.text;
 }
 
-TEST(DosText, ReadingDropsTheCrOfCrLfAndStopsAtCtrlZ) {
+TEST(DosText, ReadingDropsEveryCrAndStopsAtCtrlZ) {
   struct Case {
     std::string bytes, expected;
   } cases[] = {
       {"", ""},
       {"a\r\nb\r\n", "a\nb\n"},
       {"unix\nlines\n", "unix\nlines\n"},
-      {"lone\rcr\r", "lone\rcr\r"},
-      {"\r\r\n", "\r\n"},
+      {"lone\rcr\r", "lonecr"},
+      {"\r\r\n", "\n"},
+      {"line\r\n\rnext\r\n\r\r\n\r", "line\nnext\n\n"},
       {"text\x1agarbage\r\n", "text"},
       {"\x1a", ""},
       {std::string("nul\0in\r\n", 8), std::string("nul\0in\n", 7)},

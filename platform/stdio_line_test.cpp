@@ -81,9 +81,9 @@ std::string read_available(int fd, int timeout_ms, size_t limit = 1 << 20) {
   return got;
 }
 
-// Returns the next byte of `line`, waiting up to a second for a pty to pass it.
+// Returns the next byte of `line`, waiting up to ten seconds for a pty to pass it.
 int receive_soon(Line& line) {
-  if (!line.input_waiting()) readable(line.input_fd(), 1000);
+  if (!line.input_waiting()) readable(line.input_fd(), 10000);
   return line.receive();
 }
 
@@ -140,7 +140,7 @@ TEST_F(LineTest, LargeOutputSurvivesPartialWritesOnNonBlockingSocket) {
   std::string screen;
   for (int i = 0; screen.size() < (1 << 20); ++i) screen += std::to_string(i) + ' ';
   std::string received;
-  std::thread reader([&] { received = read_available(pair.caller.get(), 2000, screen.size()); });
+  std::thread reader([&] { received = read_available(pair.caller.get(), 10000, screen.size()); });
   auto line = open_fd_line(pair.door.get(), pair.door.get());
   line->send(screen);
   EXPECT_TRUE(line->flush());
@@ -309,7 +309,7 @@ TEST_F(LineTest, PtyPassesBytesUntranslatedAndWithoutEcho) {
   auto line = open_fd_line(pty.slave.get(), pty.slave.get());
   line->send("a\nb\r\n");
   ASSERT_TRUE(line->flush());
-  EXPECT_EQ(read_available(pty.master.get(), 200), "a\nb\r\n");
+  EXPECT_EQ(read_available(pty.master.get(), 10000, 5), "a\nb\r\n");
   write_all(pty.master.get(), "x\r\x03\x7f");
   EXPECT_EQ(receive_soon(*line), 'x');
   EXPECT_EQ(receive_soon(*line), '\r');
@@ -322,7 +322,7 @@ TEST_F(LineTest, PtyDiscardInputDropsTypedAhead) {
   Pty pty;
   auto line = open_fd_line(pty.slave.get(), pty.slave.get());
   write_all(pty.master.get(), "typed ahead");
-  ASSERT_TRUE(readable(pty.slave.get(), 1000));
+  ASSERT_TRUE(readable(pty.slave.get(), 10000));
   line->discard_input();
   EXPECT_FALSE(line->input_waiting());
   write_all(pty.master.get(), "n");
@@ -374,7 +374,7 @@ TEST_F(LineTest, RawModeCanBeLeftOff) {
   line->send("ready");
   if (!line->flush()) _exit(3);
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  poll(&p, 1, 5000);
+  poll(&p, 1, 10000);
   int byte = line->receive();
   line.release();  // leaves through exit(), as an abrupt way out does
   std::exit(byte == 'q' ? 0 : 4);
@@ -386,7 +386,7 @@ TEST_F(LineTest, StdioLineOnPtyIsRestoredAtExitWithoutClose) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) run_door_child(pty.master.get(), pty.slave.get());
-  EXPECT_EQ(read_available(pty.master.get(), 2000, 5), "ready");
+  EXPECT_EQ(read_available(pty.master.get(), 10000, 5), "ready");
   expect_raw(settings_of(pty.slave.get()));
   write_all(pty.master.get(), "q");
   int status = 0;

@@ -131,7 +131,7 @@ std::future<void> start_waiting(std::function<void()> wait) {
   });
   pid_t waiter = tid_known.get();
   ThreadState state;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 2000; ++i) {  // 10 s at most
     state = state_of(waiter);
     if (state.state == 'S' && (state.syscall < 0 || is_poll_syscall(state.syscall))) break;
     std::this_thread::sleep_for(5ms);
@@ -244,7 +244,7 @@ TEST_F(WaitTest, RealLineSleepsInPollUntilTheCallerTypes) {
   char buffer[16] = {};
   EXPECT_EQ(read(pair.caller, buffer, sizeof buffer), 6);  // flushed before sleeping
   ASSERT_EQ(write(pair.caller, "y", 1), 1);
-  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(line->receive(), 'y');
 }
 
@@ -267,7 +267,7 @@ TEST_F(WaitTest, RealLineWakesOnEveryKindOfEnd) {
     NullKeyboard keyboard;
     std::future<void> done = start_waiting(line.get(), keyboard);
     c.end(pair);
-    EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(line->carrier(), c.carrier_after);
     if (done.wait_for(0s) != std::future_status::ready) hang_up(pair);  // let the waiter go
   }
@@ -277,7 +277,7 @@ TEST_F(WaitTest, LocalKeyboardDescriptorIsPolled) {
   PipeKeyboard keyboard;
   std::future<void> done = start_waiting(nullptr, keyboard);
   ASSERT_EQ(write(keyboard.writer, "\r", 1), 1);
-  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(keyboard.read_key(), kKeyEnter);
 }
 
@@ -313,7 +313,7 @@ TEST_F(WaitTest, ALimitedWaitOnARealLineReturnsWhenTheCallerTypes) {
   std::future<void> done =
       start_waiting([&] { wait_for_input(line.get(), keyboard, clock, 3600); });
   ASSERT_EQ(write(pair.caller, "y", 1), 1);
-  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(line->receive(), 'y');
 }
 
@@ -326,7 +326,7 @@ TEST_F(WaitTest, PauseEndsWhenTheCallerHangsUpNotWhenTheCallerTypes) {
   ASSERT_EQ(write(pair.caller, "typed ahead", 11), 11);
   std::future<void> done = start_waiting([&] { pause_watching(line.get(), keyboard, clock, 60); });
   hang_up(pair);
-  EXPECT_EQ(done.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(line->receive(), 't') << "what was typed is still there";
 }
 

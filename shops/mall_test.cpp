@@ -10,9 +10,9 @@
 
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "game/command.h"
 #include "shops/shop_test_support.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

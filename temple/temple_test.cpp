@@ -9,8 +9,8 @@
 #include "data/world.h"
 #include "door/session.h"
 #include "door/timelimit.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "data/gamefiles.h"
 #include "data/world.h"
 #include "door/session.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

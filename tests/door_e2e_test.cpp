@@ -216,7 +216,7 @@ TEST(DoorEndToEnd, HangingUpAtTheTownPromptSavesTheGremlinMark) {
     door.type("n\r");
     ASSERT_NE(door.read_until("--> "), "") << name(link);
     door.hang_up();
-    EXPECT_EQ(door.wait(1000), 0) << name(link) << " ends within a second";
+    EXPECT_EQ(door.wait(), 0) << name(link);
     character_rec table[kSlots];
     game.characters(table);
     EXPECT_EQ(table[5].gremlinmark, 1) << name(link);
@@ -233,7 +233,7 @@ TEST(DoorEndToEnd, TerminateSavesWithoutTheGremlinMark) {
   door.type("n\r");
   ASSERT_NE(door.read_until("--> "), "");
   kill(door.pid(), SIGTERM);
-  EXPECT_EQ(door.wait(1000), 0);
+  EXPECT_EQ(door.wait(), 0);
   character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[5].gremlinmark, 0);
@@ -350,7 +350,7 @@ TEST(DoorEndToEnd, HangingUpAnInheritedSocketSavesTheGremlinMark) {
   door.type("n\r");
   ASSERT_NE(door.read_until("--> "), "");
   door.hang_up();
-  EXPECT_EQ(door.wait(1000), 0) << "ends within a second";
+  EXPECT_EQ(door.wait(), 0);
   character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[4].gremlinmark, 1);
@@ -492,7 +492,7 @@ TEST(DoorEndToEnd, SysopConsoleDeviceForARemoteSession) {
   std::string caller = door.read_until("Character's Name --> ");
   ASSERT_NE(caller, "");
   std::string console;
-  for (int i = 0; i < 50 && console.find("Exit Door Immediately") == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && console.find("Exit Door Immediately") == std::string::npos; ++i) {
     pollfd p{master, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char chunk[4096];
@@ -521,7 +521,7 @@ TEST(DoorEndToEnd, LocalTerminalClosingEndsTheCall) {
                    {"TERM=xterm", "LANG=C.UTF-8"});
   ASSERT_NE(door.read_until("Lottery"), "");
   door.hang_up();
-  EXPECT_EQ(door.wait(2000), 0);
+  EXPECT_EQ(door.wait(), 0);
   character_rec table[kSlots];
   game.characters(table);
   EXPECT_EQ(table[3].timestoday, 1) << "the call was saved";

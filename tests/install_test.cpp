@@ -6,16 +6,20 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 #include "tests/support/door_process.h"
 
 namespace {
@@ -66,7 +70,7 @@ class InstallTest : public ::testing::Test {
 TEST_F(InstallTest, PutsEverythingInPlaceAndAGameRunsFromThere) {
   install_and_set_up();
   for (const char* program : {"ORVEK", "orvek-replay", "newgame", "monsters", "gameconfig",
-                              "dailymaint", "reupdate", "gamecheck", "orvek-nightly"}) {
+                              "dailymaint", "reupdate", "gamecheck", "gamelocked", "orvek-nightly"}) {
     struct stat info {};
     ASSERT_EQ(stat(bin(program).c_str(), &info), 0) << program;
     EXPECT_TRUE(info.st_mode & S_IXUSR) << program;
@@ -101,12 +105,19 @@ TEST_F(InstallTest, PutsEverythingInPlaceAndAGameRunsFromThere) {
   std::memcpy(table, world.data(), sizeof table);
   EXPECT_EQ(text_of(table[1].name), "Installed");
 
+  ASSERT_EQ(shell("cd " + in_quotes(game_) + " && " + in_quotes(bin("gameconfig")) +
+                  " --sysop-name=Jane >/dev/null"),
+            0);
   EXPECT_EQ(shell(in_quotes(bin("orvek-nightly")) + " " + in_quotes(game_) + " >/dev/null"), 0);
   std::vector<fs::path> backups;
   for (const auto& entry : fs::directory_iterator(game_ + "/backups")) backups.push_back(entry.path());
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(read_whole_file((backups[0] / "charac.inf").string()), world)
       << "the world as it was before dailymaint";
+  for (const char* kept : {"bank.inf", "config.inf", "vote.rec", "monster.inf", "tharnvik.cfg",
+                           "THARNVIK.GBL", "sysop.txt", "orvekm.ans", "orvekm.asc", "tharnvik.doc"}) {
+    EXPECT_TRUE(fs::exists(backups[0] / kept)) << kept;
+  }
   EXPECT_NE(read_whole_file(game_ + "/charac.inf"), world) << "dailymaint ran";
 }
 
@@ -258,20 +269,23 @@ struct NightlyCase {
   const char* name;
   int dailymaint_code;
   bool backup_fails;
+  bool game_locked;  // another program holds the game directory's lock throughout
   int exit_code;
   bool dailymaint_ran;
 };
 
 TEST_F(InstallTest, NightlyScriptPassesOnDailymaintsExitCodeAndKeepsTheNewestBackups) {
   const NightlyCase cases[] = {
-      {"dailymaint succeeds", 0, false, 0, true},
-      {"dailymaint fails", 3, false, 3, true},
-      {"the backup fails: the world is left alone", 0, true, 1, false},
-      {"a third backup: the oldest goes", 0, false, 0, true},
+      {"dailymaint succeeds", 0, false, false, 0, true},
+      {"dailymaint fails", 3, false, false, 3, true},
+      {"the backup fails: the world is left alone", 0, true, false, 1, false},
+      {"the lock is never free: no copy, the world is left alone", 0, false, true, 1, false},
+      {"a third backup: the oldest goes", 0, false, false, 0, true},
   };
   std::string tools = root_ + "/tools";
   fs::create_directories(tools);
   fs::copy_file(std::string(ORVEK_SOURCE_DIR) + "/scripts/orvek-nightly", tools + "/orvek-nightly");
+  fs::copy_file(built_program("utils/gamelocked"), tools + "/gamelocked");
   write_whole_file(game_ + "/CHARAC.INF", "the world");
   std::string backups_made = root_ + "/backups";
   fs::path first_backup;
@@ -281,10 +295,24 @@ TEST_F(InstallTest, NightlyScriptPassesOnDailymaintsExitCodeAndKeepsTheNewestBac
     fs::permissions(tools + "/dailymaint", fs::perms::owner_all);
     fs::remove(game_ + "/ran.txt");
     std::string backups = c.backup_fails ? game_ + "/CHARAC.INF/nowhere" : backups_made;
+    std::unique_ptr<GameLock> other_program;
+    if (c.game_locked) {
+      fs::path here = fs::current_path();
+      fs::current_path(game_);
+      other_program = std::make_unique<GameLock>(0);
+      fs::current_path(here);
+      ASSERT_TRUE(other_program->held());
+    }
+    std::ptrdiff_t backups_before =
+        c.game_locked ? std::distance(fs::directory_iterator(backups_made), {}) : 0;
     int code = shell("sh " + in_quotes(tools + "/orvek-nightly") + " " + in_quotes(game_) + " " + in_quotes(backups) +
                      " 2 2>/dev/null");
     EXPECT_EQ(code, c.exit_code) << c.name;
     EXPECT_EQ(fs::exists(game_ + "/ran.txt"), c.dailymaint_ran) << c.name;
+    if (c.game_locked) {
+      other_program.reset();
+      EXPECT_EQ(std::distance(fs::directory_iterator(backups_made), {}), backups_before) << c.name;
+    }
     if (first_backup.empty()) first_backup = fs::directory_iterator(backups_made)->path();
   }
   int kept = 0;

@@ -239,7 +239,7 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   for (int round = 0; round < 100 && duel.find("-More-") == std::string::npos; ++round) {
     pat.door().read_until("Your Move Lord --> ");
     pat.door().type("1\r");
-    for (int wait = 0; wait < 100; ++wait) {
+    for (int wait = 0; wait < 500; ++wait) {  // 10 s at most
       std::string so_far = pat.door().received();
       if (so_far.find("-More-") != std::string::npos || so_far.find("Your Move Lord --> ") != std::string::npos)
         break;

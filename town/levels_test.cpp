@@ -7,8 +7,8 @@
 #include "data/random.h"
 #include "data/world.h"
 #include "door/terminal.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "data/gamefiles.h"
 #include "data/world.h"
+#include "game/command.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
 
 namespace {
 

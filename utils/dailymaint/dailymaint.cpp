@@ -48,7 +48,7 @@ void report(const char* name, const FileStatus& status, const char* missing_noti
 // can be. Returns false after reporting the first that cannot.
 bool load_game(Game& game, std::ostream& out, std::ostream& err) {
   if (FileStatus s = load_characters(game.characters); !s) {
-    report(kCharacterFile, s, "Notify Sysop --> Character file missing", out, err);
+    report(kCharacterFile, s, "Notify Sysop --> Character file missing\n", out, err);
     return false;
   }
   if (FileStatus s = load_cfg(game.cfg); !s) {

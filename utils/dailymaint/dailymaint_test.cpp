@@ -393,7 +393,7 @@ TEST_F(DailymaintTest, ADamagedInputFileStopsTheRunBeforeAnyChange) {
     const char* name;
     std::string missing_notice;  // the game's own words on standard output
   } files[] = {
-      {"charac.inf", "Notify Sysop --> Character file missing"},
+      {"charac.inf", "Notify Sysop --> Character file missing\n"},
       {"tharnvik.cfg", "Notify Sysop --> Configuration File is Missing\n\r"},
       {"config.inf", "Sysop --> Configuration file missing\n\n"},
   };

@@ -50,6 +50,10 @@ int carry_out(const Request& request, std::ostream& out, std::ostream& err) {
     err << "gameconfig: " << no_game_here() << "; nothing was written\n";
     return kExitRefused;
   }
+  if (!request.init && changed_files(request).cfg && !stored.have_cfg) {
+    err << "gameconfig: " << no_cfg_here() << "; nothing was written\n";
+    return kExitRefused;
+  }
   if (request.init && !init_game_files(out, error)) {
     err << "gameconfig: " << error << "\n";
     return kExitRefused;

@@ -93,6 +93,7 @@ TEST_F(GameconfigTest, EveryFieldIsWrittenAndReadBack) {
       {"web-dir", "/var/www/bbs/realm", "\"/var/www/bbs/realm\""},
   };
   make_game();
+  ASSERT_EQ(gameconfig({"--init"}).code, 0);
   std::vector<std::string> args;
   for (const Value& v : values) {
     args.push_back(std::string("--") + v.option);  // the "--name value" form
@@ -261,6 +262,30 @@ TEST_F(GameconfigTest, OutsideAGameItSaysSoAndWritesNothingUnlessToldInit) {
   ASSERT_TRUE(load_cfg(cfg));
   EXPECT_EQ(cfg.gamesperday, 5);
   EXPECT_EQ(gameconfig({"--jousts-per-call=4"}).code, 0) << "tharnvik.cfg makes it a game's";
+}
+
+// Only --init sets up a configuration: in a game whose tharnvik.cfg is missing,
+// or a symbolic link to nothing, a change to it is refused and nothing written.
+TEST_F(GameconfigTest, AMissingConfigurationIsNotInventedByAChange) {
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling link" : "missing");
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    std::filesystem::current_path(dir.path());
+    make_game();
+    if (dangling) std::filesystem::create_symlink("nowhere/tharnvik.cfg", kCfgFile);
+    auto before = snapshot(dir);
+    Outcome run = gameconfig({"--games-per-day=4", "--max-bet=7"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err,
+              "gameconfig: tharnvik.cfg is missing: only gameconfig --init sets one up; "
+              "nothing was written\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(std::filesystem::is_symlink(kCfgFile), dangling);
+    EXPECT_FALSE(file_exists(kGambleFile));
+  }
+  EXPECT_EQ(gameconfig({"--init", "--games-per-day=4"}).code, 0);
 }
 
 TEST_F(GameconfigTest, HelpLinesUpAndStatesTheLimits) {

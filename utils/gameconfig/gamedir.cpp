@@ -151,6 +151,10 @@ std::string no_game_here() {
          "), or with --init to set up the configuration of a new game here";
 }
 
+std::string no_cfg_here() {
+  return std::string(kCfgFile) + " is missing: only gameconfig --init sets one up";
+}
+
 void print_saved(const Settings& settings, const std::vector<const Field*>& fields,
                  const Changed& changed, std::ostream& out) {
   const std::pair<FieldFile, const char*> files[] = {{FieldFile::cfg, kCfgFile},

@@ -50,6 +50,11 @@ bool is_game_directory();
 // What the utility says, writing nothing, outside a game directory.
 std::string no_game_here();
 
+// What the utility says, writing nothing, when a change to tharnvik.cfg is asked
+// for where there is none (missing, or a dangling symbolic link): only --init
+// sets up a configuration.
+std::string no_cfg_here();
+
 // Confirms a save: for each file written, a line naming it and the new values of
 // `fields` (the settings changed) that it holds.
 void print_saved(const Settings& settings, const std::vector<const Field*>& fields,

@@ -36,7 +36,18 @@ void print_missing(const Stored& stored, std::ostream& out) {
   }
 }
 
-// The menu fits a terminal of 24 lines with its message and notes.
+// The widest line the menu writes: 79 columns never wrap on an 80-column screen.
+constexpr size_t kWidth = 79;
+
+// A value as the menu's list shows it: cut to `width` columns, ending in "...",
+// when longer (the field's own prompt shows it whole).
+std::string shown_in_list(std::string value, size_t width) {
+  if (value.size() > width) value = value.substr(0, width - 3) + "...";
+  return value;
+}
+
+// The menu fits a terminal of 24 lines with its message and notes, and each of
+// its lines fits in kWidth columns.
 void print_menu(MenuState& state, const Stored& stored, std::ostream& out) {
   out << "ORVEK game configuration\n";
   print_missing(stored, out);
@@ -45,7 +56,7 @@ void print_menu(MenuState& state, const Stored& stored, std::ostream& out) {
     std::string label = std::string(field.label) + " ";
     label.resize(std::max<size_t>(label.size(), 34), '.');
     out << (number < 10 ? " " : "") << number << "  " << label << " "
-        << show_value(state.settings, field) << "\n";
+        << shown_in_list(show_value(state.settings, field), kWidth - 5 - label.size()) << "\n";
     ++number;
   }
   out << " S  Save and quit    Q  Quit without saving\n";
@@ -75,10 +86,16 @@ bool is_text(const Field& field) {
 
 // Asks for a new value of one field. Returns false at the end of the input.
 bool edit_field(MenuState& state, const Field& field, std::istream& in, std::ostream& out) {
-  out << field.label << " [" << show_value(state.settings, field) << "]";
-  if (is_text(field)) out << ", at most " << text_limit(field) << " characters";
-  out << "\n"
-      << (is_text(field) ? "New value (Enter keeps it, \"\" empties it): "
+  const std::string current = "[" + show_value(state.settings, field) + "]";
+  const std::string limit =
+      is_text(field) ? ", at most " + std::to_string(text_limit(field)) + " characters" : "";
+  const std::string label = field.label;
+  if (label.size() + 1 + current.size() + limit.size() <= kWidth) {
+    out << label << " " << current << limit << "\n";
+  } else {
+    out << label << limit << "\n" << current << "\n";
+  }
+  out << (is_text(field) ? "New value (Enter keeps it, \"\" empties it): "
                          : "New value (Enter keeps it): ")
       << std::flush;
   std::string line;
@@ -109,15 +126,23 @@ int save(const MenuState& state, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int quit(const MenuState& state, std::ostream& out) {
-  if (state.changed.any()) out << "Changes discarded.\n";
-  return 0;
-}
-
 // The input ended (Ctrl-D, or a closed pipe) before S or Q.
 int end_of_input(std::ostream& out) {
   out << "\nEnd of input: nothing was saved.\n";
   return 0;
+}
+
+enum class Quit { confirmed, cancelled, end_of_input };
+
+// Asks before changes are thrown away; without changes quits at once.
+Quit confirm_quit(const MenuState& state, std::istream& in, std::ostream& out) {
+  if (!state.changed.any()) return Quit::confirmed;
+  out << "Quit without saving your changes? (y/N): " << std::flush;
+  std::string line;
+  if (!read_line(in, line)) return Quit::end_of_input;
+  if (line != "y" && line != "Y") return Quit::cancelled;
+  out << "Changes discarded.\n";
+  return Quit::confirmed;
 }
 
 }  // namespace
@@ -130,13 +155,23 @@ int run_menu(const Stored& stored, std::istream& in, std::ostream& out,
     std::string line;
     if (!read_line(in, line)) return end_of_input(out);
     if (line == "S" || line == "s") return save(state, out, err);
-    if (line == "Q" || line == "q") return quit(state, out);
+    if (line == "Q" || line == "q") {
+      Quit quit = confirm_quit(state, in, out);
+      if (quit == Quit::end_of_input) return end_of_input(out);
+      if (quit == Quit::confirmed) return 0;
+      continue;
+    }
     size_t number = field_number(line);
     if (number == 0) {
       state.message = "Choose a number from 1 to " + std::to_string(fields().size()) + ", S or Q.";
       continue;
     }
-    if (!edit_field(state, fields()[number - 1], in, out)) return end_of_input(out);
+    const Field& field = fields()[number - 1];
+    if (file_of(field) == FieldFile::cfg && !stored.have_cfg) {
+      state.message = "gameconfig: " + no_cfg_here();
+      continue;
+    }
+    if (!edit_field(state, field, in, out)) return end_of_input(out);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "data/gamefiles.h"
@@ -135,7 +136,7 @@ TEST_F(MenuTest, QuitAndEndOfInputWriteNothing) {
     const char* typed;
     const char* said;
   };
-  for (const Leave& leave : {Leave{"Q\n", "Changes discarded."},
+  for (const Leave& leave : {Leave{"Q\ny\n", "Changes discarded."},
                              Leave{"\x04", "End of input: nothing was saved."}}) {
     std::string cfg_before = read_raw(kCfgFile);
     std::string gamble_before = read_raw(kGambleFile);
@@ -158,6 +159,55 @@ TEST_F(MenuTest, QuitAndEndOfInputWriteNothing) {
   }
 }
 
+TEST_F(MenuTest, QuitAfterAChangeAsksFirst) {
+  DoorProcess menu = start_menu(dir);
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("5\n"));
+  ASSERT_NE(menu.read_until("New value"), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("7\n"));
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("q\n"));
+  ASSERT_NE(menu.read_until("Quit without saving your changes? (y/N): "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("n\n"));  // anything but y keeps them
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("S\n"));
+  ASSERT_NE(menu.read_until("Saved tharnvik.cfg: games-per-day = 7"), "") << menu.transcript();
+  EXPECT_EQ(menu.wait(), 0);
+  cfg_rec cfg{};
+  ASSERT_TRUE(load_cfg(cfg));
+  EXPECT_EQ(cfg.gamesperday, 7);
+}
+
+// The longest question and answers: the list shows them cut to fit, the prompt
+// of the field shows the whole text; no line passes column 79.
+TEST_F(MenuTest, LongTextsFitInEightyColumns) {
+  cfg_rec cfg = initial_cfg();
+  const std::string question(65, 'q');
+  set_text(cfg.votequestion, question.c_str());
+  for (auto& answer : cfg.votechoices) set_text(answer, std::string(50, 'a').c_str());
+  ASSERT_TRUE(save_cfg(cfg));
+  DoorProcess menu = start_menu(dir);
+  std::string shown = menu.read_until("Choice: ");
+  ASSERT_NE(shown, "") << menu.transcript();
+  EXPECT_NE(shown.find(" 9  Vote question .................... \"qqqqq"), std::string::npos) << shown;
+  ASSERT_TRUE(menu.type("9\n"));
+  std::string prompt = menu.read_until("empties it): ");
+  ASSERT_NE(prompt, "") << menu.transcript();
+  EXPECT_NE(prompt.find("Vote question, at most 65 characters\r\n[\"" + question + "\"]\r\n"),
+            std::string::npos)
+      << prompt;
+  std::string line;
+  std::istringstream lines(shown + prompt);
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 79u) << line;
+  }
+  ASSERT_TRUE(menu.type("\n"));
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("Q\n"));
+  EXPECT_EQ(menu.wait(), 0) << "nothing changed: no question";
+}
+
 TEST(MenuMissingFilesTest, OutsideAGameItSaysSoAndEnds) {
   GameDir dir;
   DoorProcess menu = start_menu(dir);
@@ -172,6 +222,10 @@ TEST(MenuMissingFilesTest, StartsFromTheDefaultsAndCreatesWhatWasChanged) {
   test_support::write_raw(kCharacterFile, std::string(sizeof(character_rec) * kSlots, '\0'));
   DoorProcess menu = start_menu(dir);
   ASSERT_NE(menu.read_until("(missing, showing the defaults: tharnvik.cfg THARNVIK.GBL sysop.txt)"), "")
+      << menu.transcript();
+  ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
+  ASSERT_TRUE(menu.type("5\n"));  // a setting of tharnvik.cfg
+  ASSERT_NE(menu.read_until("gameconfig: tharnvik.cfg is missing: only gameconfig --init sets one up"), "")
       << menu.transcript();
   ASSERT_NE(menu.read_until("Choice: "), "") << menu.transcript();
   ASSERT_TRUE(menu.type("15\n"));

@@ -26,7 +26,7 @@ int run_reupdate(std::span<const std::string> args, std::ostream& out, std::ostr
   character_rec characters[kSlots];
   std::memset(characters, 0, sizeof characters);
   if (FileStatus s = load_characters(characters); !s) {
-    if (s.kind == FileStatus::missing) out << "Notify Sysop --> Character file missing";
+    if (s.kind == FileStatus::missing) out << "Notify Sysop --> Character file missing\n";
     err << "reupdate: " << file_problem(kCharacterFile, s) << "\n"
         << "reupdate: nothing was changed\n";
     return kExitFailed;

@@ -59,7 +59,7 @@ TEST(Reupdate, ADamagedCharacterFileIsReportedAndLeftAsItWas) {
     std::ostringstream out, err;
     EXPECT_EQ(run(out, err), 1) << damage.what;
     bool missing = std::string(damage.what) == "missing";
-    EXPECT_EQ(out.str(), missing ? "Notify Sysop --> Character file missing" : "") << damage.what;
+    EXPECT_EQ(out.str(), missing ? "Notify Sysop --> Character file missing\n" : "") << damage.what;
     EXPECT_EQ(err.str().find("reupdate: charac.inf: " + std::string(damage.cause)), 0u)
         << err.str();
     EXPECT_TRUE(err.str().ends_with("\nreupdate: nothing was changed\n")) << err.str();

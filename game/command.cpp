@@ -1,9 +1,10 @@
-#include "town/command.h"
+#include "game/command.h"
 
 #include "casino/bank.h"
 #include "casino/casino.h"
 #include "combat/castle.h"
 #include "data/call_tables.h"
+#include "door/adventure.h"
 #include "door/exits.h"
 #include "door/input.h"
 #include "door/paged_display.h"

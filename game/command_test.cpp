@@ -1,4 +1,4 @@
-#include "town/command.h"
+#include "game/command.h"
 
 #include <gtest/gtest.h>
 

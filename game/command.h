@@ -1,4 +1,6 @@
-// The town: the command loop at the Cross Roads prompt, and its menu screen.
+// The town's command loop at the Cross Roads prompt, and its menu screen: the hub
+// that reaches every place. The town's own screens (status, levels, the user log,
+// the re-roll) live in town/, below the places.
 #pragma once
 
 // Runs the town until the call ends; never returns. Before each prompt the
