@@ -54,13 +54,13 @@ bool take_size(const std::string& bytes, size_t& at, size_t& size) {
 FileStatus apply(const std::vector<FileChange>& changes, std::string* failed) {
   for (const FileChange& change : changes) {
     FileStatus status =
-        platform::replace_file(change.name, change.bytes, platform::Durability::file_only);
+        platform::replace_file(change.name, change.bytes, platform::Durability::none);
     if (!status) {
       if (failed != nullptr) *failed = change.name;
       return status;
     }
   }
-  platform::sync_directory(kJournalFile);
+  platform::sync_file_system(kJournalFile);
   return platform::remove_file(kJournalFile);
 }
 

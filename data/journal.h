@@ -1,19 +1,17 @@
 // Steps of the game that replace several files at once (a deposit: charac.inf
 // and bank.inf; a new game; the nightly maintenance), made all-or-nothing by an
 // intent record, orvek.jnl in the game directory:
-//  1. the record, holding every new file whole, is written and flushed to disk
-//     (through a temporary file renamed into place, so it is there whole or not
-//     at all);
-//  2. each file is replaced whole (platform::replace_file);
-//  3. the directory is flushed and the record removed.
-// The record's bytes and each new file's bytes are flushed before they are
-// renamed into place; the directory is flushed once, before the record goes
-// (on file systems that keep renames in order, as ext4 and XFS do, that is
-// enough for a crash of the machine too). A program killed between 1 and 3
-// leaves the record behind. The next program
-// that takes the game directory's lock finishes the step from it before it
-// reads anything (GameLock does this), so every program finds either the whole
-// step or none of it.
+//  1. the record, holding every new file whole, is written, flushed to disk and
+//     renamed into place (so it is there whole or not at all);
+//  2. each file is replaced whole (platform::replace_file), without a flush of
+//     its own: until the record goes, the record holds every byte of it;
+//  3. one flush of the file system puts the files and their names on disk, and
+//     the record is removed.
+// On file systems that keep renames in order, as ext4 and XFS do, this holds
+// after a crash of the machine too. A program killed between 1 and 3 leaves the
+// record behind. The next program that takes the game directory's lock
+// finishes the step from it before it reads anything (GameLock does this), so
+// every program finds either the whole step or none of it.
 #pragma once
 
 #include <string>

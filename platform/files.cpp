@@ -332,6 +332,14 @@ void sync_directory(const std::string& path) {
   close(fd);
 }
 
+void sync_file_system(const std::string& path) {
+  int fd = open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  before_operation();
+  syncfs(fd);
+  close(fd);
+}
+
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
 
 FileStatus remove_file(const std::string& path) {

@@ -79,6 +79,10 @@ FileStatus replace_file(const std::string& path, std::string_view bytes,
 // removals made in it survive a crash of the machine.
 void sync_directory(const std::string& path);
 
+// Flushes to disk everything written to the file system that holds `path`'s
+// directory, data and names alike: one flush for many files.
+void sync_file_system(const std::string& path);
+
 // Removes from directory `dir` the temporary files of every save that was
 // killed part way (".<name>.tmp.<pid>" of a process that no longer runs).
 void remove_stale_temporaries(const std::string& dir);
