@@ -218,19 +218,9 @@ TEST(NodesEndToEnd, TheSameCallerTwiceIsTurnedAwayOnTheSecondNode) {
   EXPECT_EQ(again.quit(), 0);
 }
 
-TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
-  Game game;
-  game.add_caller(4, "PAT POE", 1000, 100, [](character_rec& c) {
-    c.strength = c.agility = c.wisdom = c.intelligence = 100;
-    c.hitpoints = c.currenthp = 5000;
-    c.weapondice = 20;
-    c.weaponstrength = c.weaponagility = 0;
-  });
-  game.add_caller(5, "OLGA ORR", 1000, 500);
-  Node pat(game, "PAT", "POE"), olga(game, "OLGA", "ORR");
-  pat.to_town();
-  olga.to_town();
-
+// Runs Pat's duel against slot 5 from the town prompt until one side is dead;
+// returns what Pat was shown.
+std::string duel_to_the_end(Node& pat) {
   pat.door().type("D\r");
   pat.at("What is your Desire [Fights Left (20)] --> ", "2");
   pat.at("What is your Desire [Fights Left (20)] --> ", "1");
@@ -247,6 +237,23 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
     }
     duel = pat.door().received();
   }
+  return duel;
+}
+
+TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
+  Game game;
+  game.add_caller(4, "PAT POE", 1000, 100, [](character_rec& c) {
+    c.strength = c.agility = c.wisdom = c.intelligence = 100;
+    c.hitpoints = c.currenthp = 5000;
+    c.weapondice = 20;
+    c.weaponstrength = c.weaponagility = 0;
+  });
+  game.add_caller(5, "OLGA ORR", 1000, 500);
+  Node pat(game, "PAT", "POE"), olga(game, "OLGA", "ORR");
+  pat.to_town();
+  olga.to_town();
+
+  std::string duel = duel_to_the_end(pat);
   ASSERT_NE(duel.find("You have just killed OLGA..."), std::string::npos) << duel;
   EXPECT_NE(duel.find("You also found 1000 Gold Pieces!!!"), std::string::npos) << duel;
   pat.at("-More-", "");
@@ -277,28 +284,6 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   EXPECT_GT(double(table[4].experience), 0);
   EXPECT_EQ(table[4].timestoday, 1);
   EXPECT_NE(read_whole_file(game.dir + "/mystical.asc").find("PAT vs. OLGA"), std::string::npos);
-}
-
-// Runs Pat's duel against slot 5 from the town prompt until one side is dead;
-// returns what Pat was shown.
-std::string duel_to_the_end(Node& pat) {
-  pat.door().type("D\r");
-  pat.at("What is your Desire [Fights Left (20)] --> ", "2");
-  pat.at("What is your Desire [Fights Left (20)] --> ", "1");
-  pat.at("Who do wish to Fight --> # ", "5");
-  std::string duel;
-  for (int round = 0; round < 100 && duel.find("-More-") == std::string::npos; ++round) {
-    pat.door().read_until("Your Move Lord --> ");
-    pat.door().type("1\r");
-    for (int wait = 0; wait < 500; ++wait) {
-      std::string so_far = pat.door().received();
-      if (so_far.find("-More-") != std::string::npos || so_far.find("Your Move Lord --> ") != std::string::npos)
-        break;
-      usleep(20 * 1000);
-    }
-    duel = pat.door().received();
-  }
-  return duel;
 }
 
 // Olga puts all her gold in the bank while Pat, on another node, is about to
