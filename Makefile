@@ -7,7 +7,8 @@
 #   make soak                 calls the sanitizer-built door at random on several nodes
 #                             for SOAK_SECONDS (default 60), checking the game files
 #   make fuzz                 builds the libFuzzer targets with clang in build-fuzz
-#   make fuzz-run             runs each fuzz target FUZZ_SECONDS (default 20) from its corpus
+#   make fuzz-run             runs each fuzz target FUZZ_SECONDS (default 20) from its corpus,
+#                             one per processor at a time
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

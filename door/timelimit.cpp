@@ -50,7 +50,9 @@ void findendtime() {
 }
 
 void calctimeleft() {
-  int32_t remaining = session.endtime - static_cast<int32_t>(devices.clock->now());
+  // The distance in 32 bits, as endtime is kept: right across 2038's wrap.
+  uint32_t now = static_cast<uint32_t>(devices.clock->now());
+  int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(session.endtime) - now);
   if (remaining > 0) {
     session.timeleft = static_cast<int16_t>(remaining / 60);
     return;

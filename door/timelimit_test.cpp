@@ -27,6 +27,20 @@ TEST(TimeLimit, CapAtThirtyMinutesAndCountDown) {
   EXPECT_EQ(session.timeleft, 0);
 }
 
+TEST(TimeLimit, CountsDownAcrossTheYear2038) {
+  // The end of the call is kept in 32 bits (adventur.inf has it so); the time
+  // left is its distance from now in those 32 bits, past 2038-01-19 too.
+  for (int64_t start : {int64_t{2147483647} - 1000, int64_t{2147483647} + 600, int64_t{4000000000}}) {
+    CallHarness call;
+    call.clock.set(start);
+    session.timeleft = 30;
+    findendtime();
+    call.clock.advance(601);
+    calctimeleft();
+    EXPECT_EQ(session.timeleft, 19) << start;
+  }
+}
+
 TEST(TimeLimit, CurrentTimeText) {
   CallHarness call;
   call.remote(false);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -23,12 +24,14 @@ namespace {
 const char* const kFiles[] = {kCharacterFile, kBankFile,  kConfigFile,   kCfgFile,
                               kMonsterFile,   kVoteFile,  kGambleFile,   kSysopFile};
 
-// The daily maintenance writes its files: into a scratch directory of its own.
+// The daily maintenance writes its files: into a scratch directory of its own,
+// removed when the fuzzer ends.
 void enter_scratch_directory() {
   static bool entered = false;
   if (entered) return;
-  char dir[] = "/tmp/orvek-fuzz-records-XXXXXX";
+  static char dir[] = "/tmp/orvek-fuzz-records-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  std::atexit([] { std::filesystem::remove_all(dir); });
   entered = true;
 }
 

@@ -15,15 +15,21 @@
 
 namespace {
 
+std::filesystem::path scratch;
+
 // The replayed calls write their game files into a scratch directory, emptied
-// before each call; in memory (/dev/shm) where there is one.
+// before each call and removed when the fuzzer ends; in memory (/dev/shm) where
+// there is one.
 void enter_scratch_directory() {
-  static std::filesystem::path scratch;
   if (scratch.empty()) {
     std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = (base / "orvek-fuzz-replay-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     scratch = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch, ignored);
+    });
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(scratch);

@@ -276,6 +276,7 @@ void write_at_exit() {
 
 void start_recording(const char* dir, int argc, char** argv) {
   static std::unique_ptr<Recorder> current;
+  recorder = nullptr;
   auto instance = std::make_unique<Recorder>();
   if (!instance->open(dir)) return;
   static bool registered = false;
