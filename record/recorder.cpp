@@ -299,7 +299,9 @@ void start_recording(const char* dir, int argc, char** argv) {
   auto stdio = devices.open_stdio_line;
   devices.open_stdio_line = [stdio] { return recorded(0, stdio()); };
   auto socket = devices.open_socket_line;
-  devices.open_socket_line = [socket](int fd) { return recorded(1, socket(fd)); };
+  devices.open_socket_line = [socket](int fd, std::string& why) {
+    return recorded(1, socket(fd, why));
+  };
   auto serial = devices.open_serial_line;
   devices.open_serial_line = [serial](const std::string& device, long baud, int& error) {
     auto line = serial(device, baud, error);

@@ -248,7 +248,7 @@ void set_devices() {
     return keys;
   };
   devices.open_stdio_line = [] { return replay_open(0); };
-  devices.open_socket_line = [](int) { return replay_open(1); };
+  devices.open_socket_line = [](int, std::string&) { return replay_open(1); };
   devices.open_serial_line = [](const std::string&, long, int& error) {
     return replay_open(2, &error);
   };
