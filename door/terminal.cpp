@@ -56,7 +56,9 @@ void DisplayLine(std::string_view text) {
 }
 
 void change_remote_color(std::string_view sequence) {
-  if (!remote() || !devices.line->carrier()) return;
+  // No carrier test of its own: a lost line drops what is sent, and the text that
+  // follows a colour tests the carrier (one poll per colour print, not two).
+  if (!remote()) return;
   send_to_caller(sequence);
   session.caller_colour = sequence;
 }

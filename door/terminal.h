@@ -17,7 +17,7 @@ void pgreen(std::string_view text);
 // Sends a text without a colour change (also to the local screen).
 void DisplayLine(std::string_view text);
 
-// Sends a colour sequence to the caller only.
+// Sends a colour sequence to the caller only; a lost line drops it.
 void change_remote_color(std::string_view sequence);
 
 // Sends bytes to the caller (nothing in a local session or before the port is

@@ -16,6 +16,7 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
+#include "platform/files.h"
 #include "temple/temple_state.h"
 #include "web/publish.h"
 
@@ -44,12 +45,15 @@ void publish_pages() {
 }
 
 // The last steps of a call that ended `how`. The caller's terminal is given back
-// (close_port) only after the last save: on a pty the keys Ctrl-C and Ctrl-\ are
+// (close_port) only after the last save, and once the game directory is flushed
+// (the call's saves leave it to the end, data/call_tables.h): a call that has
+// ended survives a crash of the machine. On a pty the keys Ctrl-C and Ctrl-\ are
 // signals again from then on (which the door ignores, platform/signals.h).
 void finish(Ending how) {
   session.exiting = true;
   switch (how) {
     case Ending::aborted:
+      platform::sync_pending_directories();
       break;
     case Ending::carrier_lost:
       // A new caller who hangs up before the character is made has no slot yet:
@@ -59,6 +63,7 @@ void finish(Ending how) {
     case Ending::to_bbs:
       local_write("\n\rReturning to BBS....");
       writeinfo();
+      platform::sync_pending_directories();
       close_port();
       publish_pages();
       break;
@@ -66,6 +71,7 @@ void finish(Ending how) {
       writeinfo();
       local_write("\n\rLoading Adventure....");
       writeinfo();
+      platform::sync_pending_directories();
       close_port();
       publish_pages();
       break;
@@ -92,5 +98,6 @@ int run_call(const std::function<void()>& body) {
     finish(ended.how);
     return ended.code;
   }
+  platform::sync_pending_directories();
   return -1;
 }
