@@ -5,7 +5,10 @@
 // temporary file of 7,640 bytes written, fsynced and renamed over the file), and
 // the flush of the directory that the call's end does once. Prints the CPU the
 // door spent on the walk, the floor's CPU and their ratio, min/median/max over
-// the runs (argument: the number of runs, default 7), with the machine's load.
+// the runs, with the machine's load. Arguments: the number of runs (default 7);
+// optionally another build of ORVEK (say, of the previous version), which then
+// walks too in every run, right after this build's walk, for a comparison under
+// the same load.
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -189,7 +192,7 @@ struct Run {
   int code = -1;
 };
 
-Run run_once() {
+Run run_once(const std::string& program) {
   Run run;
   std::string dir = make_game_dir();
   add_warrior(dir);
@@ -197,7 +200,7 @@ Run run_once() {
                    "BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nBENCH\r\nCALLER\r\n"
                    "Town\r\n1\r\n50\r\n45\r\n");
   {
-    DoorProcess door(built_program("game/ORVEK"), {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
+    DoorProcess door(program, {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
                      DoorProcess::Link::kPacket);
     door.read_until("(Y/[N]) : ");
     door.type("N\r");
@@ -233,17 +236,13 @@ void print_spread(const char* what, const std::vector<double>& values, const cha
   std::printf("%-34s %7.2f %7.2f %7.2f %s\n", what, s.min, s.median, s.max, unit);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const std::string load_before = load_average();
-  std::vector<double> walk, floor, old_floor, ratio, old_ratio, user, system, writes;
+struct Series {
+  std::vector<double> walk, floor, ratio, old_floor, old_ratio, user, system, writes;
   Walk first;
   bool all_ok = true;
-  for (int i = 0; i < runs; ++i) {
-    Run r = run_once();
-    if (i == 0) first = r.walk;
+
+  void add(const Run& r) {
+    if (walk.empty()) first = r.walk;
     all_ok = all_ok && r.code == 0 && r.walk.rewarded && r.walk.fights == kWalkSaves;
     walk.push_back(r.walk_ms);
     floor.push_back(r.floor_ms);
@@ -254,19 +253,40 @@ int main(int argc, char** argv) {
     system.push_back(r.system_ms);
     writes.push_back(r.walk.rounds ? static_cast<double>(r.walk.round_writes) / r.walk.rounds : 0);
   }
-  std::printf("corridor walk from 32000:           %d fights, %s; %d runs, each walk then its floor\n",
-              first.fights, first.rewarded ? "end reward paid" : "NO END REWARD", runs);
+
+  void print(const std::string& program) const {
+    std::printf("%s: %d fights, %s\n", program.c_str(), first.fights,
+                first.rewarded ? "end reward paid" : "NO END REWARD");
+    std::printf("%-34s %7s %7s %7s\n", "", "min", "median", "max");
+    print_spread("walk: door CPU", walk, "ms");
+    print_spread("  user (clock ticks)", user, "ms");
+    print_spread("  kernel (clock ticks)", system, "ms");
+    print_spread("floor: 221 saves, 1 dir flush", floor, "ms");
+    print_spread("ratio walk / floor (goal <= 1.3)", ratio, "");
+    print_spread("old floor: dir flush each save", old_floor, "ms");
+    print_spread("ratio walk / old floor", old_ratio, "");
+    print_spread("writes per fight round (goal 1)", writes, "");
+    std::printf("every run ended well:               %s\n", all_ok ? "yes" : "NO");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const std::string program = built_program("game/ORVEK");
+  const std::string other = argc > 2 ? argv[2] : "";
+  const std::string load_before = load_average();
+  Series mine, theirs;
+  for (int i = 0; i < runs; ++i) {
+    mine.add(run_once(program));
+    if (!other.empty()) theirs.add(run_once(other));
+  }
+  std::printf("corridor walk from 32000, %d runs, each walk followed by its floor in the same "
+              "directory\n", runs);
   std::printf("load average (1, 5, 15 min):        %s before, %s after\n", load_before.c_str(),
               load_average().c_str());
-  std::printf("%-34s %7s %7s %7s\n", "", "min", "median", "max");
-  print_spread("walk: door CPU", walk, "ms");
-  print_spread("  user (clock ticks)", user, "ms");
-  print_spread("  kernel (clock ticks)", system, "ms");
-  print_spread("floor: 221 saves, 1 dir flush", floor, "ms");
-  print_spread("ratio walk / floor (goal <= 1.3)", ratio, "");
-  print_spread("old floor: dir flush each save", old_floor, "ms");
-  print_spread("ratio walk / old floor", old_ratio, "");
-  print_spread("writes per fight round (goal 1)", writes, "");
-  std::printf("every run ended well:               %s\n", all_ok ? "yes" : "NO");
-  return all_ok ? 0 : 1;
+  mine.print(program);
+  if (!other.empty()) theirs.print(other);
+  return mine.all_ok && (other.empty() || theirs.all_ok) ? 0 : 1;
 }
