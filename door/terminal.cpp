@@ -17,12 +17,6 @@
 
 namespace {
 
-// True once the line's device has been asked for the carrier since the door last
-// flushed the line or waited on it: until the next flush or read nothing the
-// door prints leaves the process, so a print need not ask again. Signals are
-// still looked at with every print.
-bool carrier_asked_since_io = false;
-
 // Sets the local attribute and sends the caller's colour sequence when the caller
 // takes colour, then sends the text.
 void colour_print(uint8_t attribute, std::string_view sequence, std::string_view text) {
@@ -57,9 +51,12 @@ void pgreen(std::string_view text) { colour_print(11, "\x1b[32m", text); }
 void DisplayLine(std::string_view text) {
   local_write(text);
   if (!remote()) return;
-  if (!carrier_asked_since_io || platform::hangup_received() || platform::terminate_received()) {
+  // Until the next flush or read nothing printed leaves the process, so the
+  // device is asked once in between; signals are looked at with every text.
+  if (!session.carrier_asked_since_flush || platform::hangup_received() ||
+      platform::terminate_received()) {
     testcarrier();
-    carrier_asked_since_io = true;
+    session.carrier_asked_since_flush = true;
   }
   send_to_caller(text);
 }
@@ -167,7 +164,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void flush_output() {
-  carrier_asked_since_io = false;
+  session.carrier_asked_since_flush = false;
   if (devices.line) devices.line->flush();
   if (devices.console) devices.console->refresh();
 }
