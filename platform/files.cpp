@@ -193,8 +193,6 @@ bool add_once(std::vector<std::string>& list, const std::string& item) {
   return true;
 }
 
-void flush_directory(const std::string& dir);
-
 void flush_pending_at_exit() { sync_pending_directories(); }
 
 // Notes that directory `dir` holds a replacement whose name is not yet on disk.
@@ -205,22 +203,25 @@ void note_pending(const std::string& dir) {
   add_once(pending_directories, absolute_directory(dir));
 }
 
-// Flushes directory `dir` and takes it off the pending list.
+// Flushes directory `dir` and takes it off the pending list: first, so that a
+// replacement noted meanwhile stays pending; back on it when the flush fails.
 void flush_directory(const std::string& dir) {
+  bool was_pending = false;
   {
     std::lock_guard<std::mutex> hold(directories_mutex);
     const std::string absolute = absolute_directory(dir);
     for (size_t i = 0; i < pending_directories.size(); ++i) {
       if (pending_directories[i] == absolute) {
         pending_directories.erase(pending_directories.begin() + static_cast<long>(i));
+        was_pending = true;
         break;
       }
     }
   }
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  flush(fd);
-  close(fd);
+  bool flushed = fd >= 0 && flush(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!flushed && was_pending) note_pending(dir);
 }
 
 // Creates the temporary file of a save of `target`. Returns its descriptor (or
