@@ -8,7 +8,8 @@
 // the time the game directory's lock was held (sampled), and the lost updates:
 // each caller's gold and balance as its own last screen showed them against
 // charac.inf and bank.inf after the calls (must be 0).
-//   load_bench [seconds per measurement, default 10] [N ...: default 1 10 20]
+//   load_bench [seconds per measurement, default 10] [N ...: default 1 10 19]
+// N is at most 19: slots 1-19 (slot 0 is the sysop's).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -243,10 +244,11 @@ bool measure(int n, bool think, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   std::vector<int> counts;
-  for (int i = 2; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
-  if (counts.empty()) counts = {1, 10, 20};
+  for (int i = 2; i < argc; ++i) counts.push_back(std::clamp(std::atoi(argv[i]), 1, kSlots - 1));
+  if (counts.empty()) counts = {1, 10, kSlots - 1};
   std::printf("load_bench: %d s per measurement; a step is one deposit or withdrawal "
               "(charac.inf and bank.inf saved together)\n", seconds);
   bool ok = true;
