@@ -1,16 +1,27 @@
 // Runs ORVEK as a BBS would (its line on a socket pair that keeps each write as
 // one packet) and walks the Corridor of Doom from 32000 to the end reward with a
-// caller who answers every prompt at once: 221 monster fights. Prints the CPU the
-// door spent on the walk and the writes each fight round took.
+// caller who answers every prompt at once: 221 monster fights. In the same run
+// it measures the walk's floor: 221 bare saves in the game's own pattern (a
+// temporary file of 7,640 bytes written, fsynced and renamed over the file), and
+// the flush of the directory that the call's end does once. Prints the CPU the
+// door spent on the walk, the floor's CPU and their ratio, min/median/max over
+// the runs, with the machine's load. Arguments: the number of runs (default 7);
+// optionally another build of ORVEK (say, of the previous version), which then
+// walks too in every run, right after this build's walk, for a comparison under
+// the same load.
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/gamefiles.h"
 #include "data/records.h"
@@ -34,6 +45,69 @@ Cpu cpu_seconds(pid_t pid) {
   fields >> utime >> stime;
   double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
   return {utime / tick, stime / tick};
+}
+
+// Nanoseconds process `pid` has run on a CPU, user and kernel together: finer
+// than the clock ticks of cpu_seconds.
+double cpu_ns(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns;
+}
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+constexpr int kWalkSaves = 221;
+constexpr size_t kCharacterBytes = 7640;
+
+// The floor of the walk's saves: `saves` bare saves of a 7,640-byte file in
+// `dir` (create the temporary file, write, fsync, close, rename), then one flush
+// of the directory when `directory_each_save` is false, else one after each
+// save. Returns the CPU milliseconds this thread spent.
+double floor_ms(const std::string& dir, int saves, bool directory_each_save) {
+  const std::string target = dir + "/floor.inf";
+  const std::string tmp = dir + "/.floor.inf.tmp." + std::to_string(getpid());
+  const std::string bytes(kCharacterBytes, 'F');
+  auto flush_directory = [&] {
+    int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(d);
+    close(d);
+  };
+  double start = thread_cpu_ms();
+  for (int i = 0; i < saves; ++i) {
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd) != 0 || close(fd) != 0 || rename(tmp.c_str(), target.c_str()) != 0) {
+      std::perror("floor save");
+      std::exit(1);
+    }
+    if (directory_each_save) flush_directory();
+  }
+  if (!directory_each_save) flush_directory();
+  return thread_cpu_ms() - start;
+}
+
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median, values.back()};
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -106,45 +180,113 @@ Walk walk(DoorProcess& door) {
   return w;
 }
 
-}  // namespace
 
-int main() {
+// One walk from 32000 in a fresh game directory, with the floor measured in
+// the same directory right after it.
+struct Run {
+  Walk walk;
+  double walk_ms = 0;  // the door's CPU for the walk
+  double user_ms = 0, system_ms = 0;
+  double floor_ms = 0;      // the saves as the walk must do them now
+  double old_floor_ms = 0;  // with a flush of the directory after each save
+  int code = -1;
+};
+
+Run run_once(const std::string& program) {
+  Run run;
   std::string dir = make_game_dir();
   add_warrior(dir);
   write_whole_file(dir + "/DORINFO1.DEF",
                    "BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nBENCH\r\nCALLER\r\n"
                    "Town\r\n1\r\n50\r\n45\r\n");
-
-  DoorProcess door(built_program("game/ORVEK"), {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
-                   DoorProcess::Link::kPacket);
-  door.read_until("(Y/[N]) : ");
-  door.type("N\r");
-  door.read_until("] --> ");
-  door.type("D\r");
-  door.read_until("] --> ");
-  door.type("1\r");
-  door.read_until("(Y/N): ");
-  door.type("Y\r");
-  door.read_until("(1 - 32000) --> ");
-  Cpu before = cpu_seconds(door.pid());
-  door.type("32000\r");
-  Walk w = walk(door);
-  Cpu after = cpu_seconds(door.pid());
-  double user_ms = (after.user - before.user) * 1000;
-  double system_ms = (after.system - before.system) * 1000;
-  door.type("6\r");
-  door.read_until("] --> ");
-  door.type("*\r");
-  int code = door.wait();
+  {
+    DoorProcess door(program, {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
+                     DoorProcess::Link::kPacket);
+    door.read_until("(Y/[N]) : ");
+    door.type("N\r");
+    door.read_until("] --> ");
+    door.type("D\r");
+    door.read_until("] --> ");
+    door.type("1\r");
+    door.read_until("(Y/N): ");
+    door.type("Y\r");
+    door.read_until("(1 - 32000) --> ");
+    Cpu before = cpu_seconds(door.pid());
+    double before_ns = cpu_ns(door.pid());
+    door.type("32000\r");
+    run.walk = walk(door);
+    double after_ns = cpu_ns(door.pid());
+    Cpu after = cpu_seconds(door.pid());
+    run.walk_ms = (after_ns - before_ns) / 1e6;
+    run.user_ms = (after.user - before.user) * 1000;
+    run.system_ms = (after.system - before.system) * 1000;
+    door.type("6\r");
+    door.read_until("] --> ");
+    door.type("*\r");
+    run.code = door.wait();
+  }
+  run.floor_ms = floor_ms(dir, kWalkSaves, false);
+  run.old_floor_ms = floor_ms(dir, kWalkSaves, true);
   std::filesystem::remove_all(dir);
+  return run;
+}
 
-  std::printf("corridor walk from 32000:        %d fights, %s\n", w.fights,
-              w.rewarded ? "end reward paid" : "NO END REWARD");
-  std::printf("CPU for the whole walk:          %.0f ms (goal: under 50 ms): %.0f ms user, %.0f ms\n"
-              "                                 kernel (mostly the save of charac.inf at each kill)\n",
-              user_ms + system_ms, user_ms, system_ms);
-  std::printf("writes per fight round:          %.2f on average, %d at most (goal: 1)\n",
-              w.rounds ? static_cast<double>(w.round_writes) / w.rounds : 0.0, w.most_round_writes);
-  std::printf("exit code:                       %d\n", code);
-  return code == 0 && w.rewarded ? 0 : 1;
+void print_spread(const char* what, const std::vector<double>& values, const char* unit) {
+  Spread s = spread(values);
+  std::printf("%-34s %7.2f %7.2f %7.2f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+struct Series {
+  std::vector<double> walk, floor, ratio, old_floor, old_ratio, user, system, writes;
+  Walk first;
+  bool all_ok = true;
+
+  void add(const Run& r) {
+    if (walk.empty()) first = r.walk;
+    all_ok = all_ok && r.code == 0 && r.walk.rewarded && r.walk.fights == kWalkSaves;
+    walk.push_back(r.walk_ms);
+    floor.push_back(r.floor_ms);
+    old_floor.push_back(r.old_floor_ms);
+    ratio.push_back(r.walk_ms / r.floor_ms);
+    old_ratio.push_back(r.walk_ms / r.old_floor_ms);
+    user.push_back(r.user_ms);
+    system.push_back(r.system_ms);
+    writes.push_back(r.walk.rounds ? static_cast<double>(r.walk.round_writes) / r.walk.rounds : 0);
+  }
+
+  void print(const std::string& program) const {
+    std::printf("%s: %d fights, %s\n", program.c_str(), first.fights,
+                first.rewarded ? "end reward paid" : "NO END REWARD");
+    std::printf("%-34s %7s %7s %7s\n", "", "min", "median", "max");
+    print_spread("walk: door CPU", walk, "ms");
+    print_spread("  user (clock ticks)", user, "ms");
+    print_spread("  kernel (clock ticks)", system, "ms");
+    print_spread("floor: 221 saves, 1 dir flush", floor, "ms");
+    print_spread("ratio walk / floor (goal <= 1.3)", ratio, "");
+    print_spread("old floor: dir flush each save", old_floor, "ms");
+    print_spread("ratio walk / old floor", old_ratio, "");
+    print_spread("writes per fight round (goal 1)", writes, "");
+    std::printf("every run ended well:               %s\n", all_ok ? "yes" : "NO");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const std::string program = built_program("game/ORVEK");
+  const std::string other = argc > 2 ? argv[2] : "";
+  const std::string load_before = load_average();
+  Series mine, theirs;
+  for (int i = 0; i < runs; ++i) {
+    mine.add(run_once(program));
+    if (!other.empty()) theirs.add(run_once(other));
+  }
+  std::printf("corridor walk from 32000, %d runs, each walk followed by its floor in the same "
+              "directory\n", runs);
+  std::printf("load average (1, 5, 15 min):        %s before, %s after\n", load_before.c_str(),
+              load_average().c_str());
+  mine.print(program);
+  if (!other.empty()) theirs.print(other);
+  return mine.all_ok && (other.empty() || theirs.all_ok) ? 0 : 1;
 }

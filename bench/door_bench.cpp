@@ -1,16 +1,25 @@
 // Runs ORVEK as a BBS would (its line on a socket pair, in a fresh game directory)
 // and prints what a sysop cares about: the CPU a caller costs while sitting at the
-// town prompt, how many writes carry a screen, how soon the first byte leaves, and
-// the peak memory.
+// town prompt, how many writes carry a screen, how soon the first byte leaves
+// (against its floor, a trivial C program writing the same bytes, started the
+// same way in the same run), and the memory: peak RSS, and RSS and PSS at the
+// town prompt alone and with a second node there too: PSS shares each page among
+// every process mapping it (other programs' too), USS counts the pages no other
+// process maps, what one more node costs at least. Min/median/max over the runs (argument: the number of
+// runs, default 7), with the machine's load. A second argument names another
+// build of ORVEK (say, linked another way), measured too in every run.
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/door_process.h"
 
@@ -43,48 +52,175 @@ int writes_until(DoorProcess& door, const std::string& end) {
   return writes;
 }
 
-}  // namespace
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
-int main() {
-  std::string dir = make_game_dir();
-  for (const char* screen : {"orvekm.ans", "orvekm.asc"}) {
-    std::filesystem::copy_file(std::string(ORVEK_SOURCE_DIR) + "/assets/" + screen, dir + "/" + screen);
+// The value in KiB of field `name` ("VmRSS:", "Pss:") of a /proc file of `pid`.
+double proc_kib(pid_t pid, const char* file, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string word;
+  while (in >> word) {
+    if (word == name) {
+      double kib = 0;
+      in >> kib;
+      return kib;
+    }
   }
-  write_whole_file(dir + "/DORINFO1.DEF",
-                   "BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nBENCH\r\nCALLER\r\n"
-                   "Town\r\n1\r\n50\r\n45\r\n");
+  return 0;
+}
 
-  auto start = std::chrono::steady_clock::now();
-  DoorProcess door(built_program("game/ORVEK"), {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
-                   DoorProcess::Link::kPacket);
-  std::string first;
-  door.read_chunk(first, 10000);
-  double first_byte_ms = seconds_since(start) * 1000;
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
 
+Spread spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median, values.back()};
+}
+
+void print_spread(const char* what, const std::vector<double>& values, const char* unit) {
+  Spread s = spread(values);
+  std::printf("%-36s %7.2f %7.2f %7.2f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+void write_drop_file(const std::string& dir, const std::string& name, const char* first,
+                     const char* last) {
+  write_whole_file(dir + "/" + name, std::string("BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n") +
+                                         first + "\r\n" + last + "\r\nTown\r\n1\r\n50\r\n45\r\n");
+}
+
+// Answers a new caller's questions up to the town prompt.
+void to_town(DoorProcess& door, const char* name) {
   door.read_until("Character's Name --> ");
-  door.type("Bench\r");
+  door.type(std::string(name) + "\r");
   door.read_until("[Y/N]: ");
   door.type("Y\r");
   door.read_until("(Y/[N]) : ");
   door.type("N\r");
   door.read_until("] --> ");
+}
 
-  door.type("?\r");
-  int menu_writes = writes_until(door, "] --> ");
+struct Run {
+  double first_byte_ms = 0, floor_ms = 0;
+  std::string first;
+  int menu_writes = 0;
+  double idle_cpu_percent = 0;
+  double rss_kib = 0, pss_kib = 0, pss_two_kib = 0, uss_two_kib = 0, peak_kib = 0,
+         floor_pss_kib = 0;
+  int code = -1;
+};
 
-  double cpu_before = cpu_seconds(door.pid());
-  sleep(3);
-  double idle_cpu = cpu_seconds(door.pid()) - cpu_before;
-
-  door.type("*\r");
-  int code = door.wait();
+Run run_once(const std::string& program, bool idle) {
+  Run run;
+  std::string dir = make_game_dir();
+  for (const char* screen : {"orvekm.ans", "orvekm.asc"}) {
+    std::filesystem::copy_file(std::string(ORVEK_SOURCE_DIR) + "/assets/" + screen, dir + "/" + screen);
+  }
+  write_drop_file(dir, "DORINFO1.DEF", "BENCH", "CALLER");
+  write_drop_file(dir, "DORINFO2.DEF", "OTHER", "NODE");
+  {
+    auto start = std::chrono::steady_clock::now();
+    DoorProcess door(program, {"QBBS", dir + "/DORINFO1.DEF", "NO"}, dir,
+                     DoorProcess::Link::kPacket);
+    door.read_chunk(run.first, 10000);
+    run.first_byte_ms = seconds_since(start) * 1000;
+    to_town(door, "Bench");
+    door.type("?\r");
+    run.menu_writes = writes_until(door, "] --> ");
+    run.rss_kib = proc_kib(door.pid(), "status", "VmRSS:");
+    run.pss_kib = proc_kib(door.pid(), "smaps_rollup", "Pss:");
+    {
+      DoorProcess second(program, {"QBBS", dir + "/DORINFO2.DEF", "NO"}, dir,
+                         DoorProcess::Link::kPacket);
+      to_town(second, "Other");
+      run.pss_two_kib = proc_kib(door.pid(), "smaps_rollup", "Pss:");
+      run.uss_two_kib = proc_kib(door.pid(), "smaps_rollup", "Private_Clean:") +
+                        proc_kib(door.pid(), "smaps_rollup", "Private_Dirty:");
+      second.type("*\r");
+      second.wait();
+    }
+    if (idle) {
+      double cpu_before = cpu_seconds(door.pid());
+      sleep(3);
+      run.idle_cpu_percent = (cpu_seconds(door.pid()) - cpu_before) / 3 * 100;
+    }
+    door.type("*\r");
+    run.code = door.wait();
+    run.peak_kib = door.peak_kib();
+  }
+  {
+    auto start = std::chrono::steady_clock::now();
+    DoorProcess floor(built_program("bench/first_byte_floor"), {run.first}, dir,
+                      DoorProcess::Link::kPacket);
+    std::string first;
+    floor.read_chunk(first, 10000);
+    run.floor_ms = seconds_since(start) * 1000;
+    run.floor_pss_kib = proc_kib(floor.pid(), "smaps_rollup", "Pss:");
+  }
   std::filesystem::remove_all(dir);
+  return run;
+}
 
-  std::printf("first byte on the line:          %.1f ms (goal: under 20 ms)\n", first_byte_ms);
-  std::printf("writes for the town menu+prompt: %d (goal: a handful)\n", menu_writes);
-  std::printf("CPU while idle 3 s at the prompt: %.2f %% of one core (goal: under 1 %%)\n",
-              idle_cpu / 3 * 100);
-  std::printf("peak memory:                     %.1f MB (goal: under 8 MB)\n", door.peak_kib() / 1024.0);
-  std::printf("exit code:                       %d\n", code);
-  return code == 0 ? 0 : 1;
+struct Series {
+  std::vector<double> first, floor, ratio, rss, pss, pss_two, uss_two, peak, floor_pss;
+  Run one;
+  bool all_ok = true;
+
+  void add(const Run& r) {
+    if (first.empty()) one = r;
+    all_ok = all_ok && r.code == 0;
+    first.push_back(r.first_byte_ms);
+    floor.push_back(r.floor_ms);
+    ratio.push_back(r.first_byte_ms / r.floor_ms);
+    rss.push_back(r.rss_kib / 1024);
+    pss.push_back(r.pss_kib / 1024);
+    pss_two.push_back(r.pss_two_kib / 1024);
+    uss_two.push_back(r.uss_two_kib / 1024);
+    peak.push_back(r.peak_kib / 1024);
+    floor_pss.push_back(r.floor_pss_kib / 1024);
+  }
+
+  void print(const std::string& program) const {
+    std::printf("%s\n", program.c_str());
+    std::printf("%-36s %7s %7s %7s\n", "", "min", "median", "max");
+    print_spread("first byte: door", first, "ms");
+    print_spread("first byte: floor", floor, "ms");
+    print_spread("ratio door / floor (goal <= 1.5)", ratio, "");
+    print_spread("peak RSS (goal < 3 MB)", peak, "MB");
+    print_spread("RSS at the town prompt", rss, "MB");
+    print_spread("PSS at the town prompt, one node", pss, "MB");
+    print_spread("PSS at the town prompt, two nodes", pss_two, "MB");
+    print_spread("USS (private) with two nodes", uss_two, "MB");
+    print_spread("PSS of the floor", floor_pss, "MB");
+    std::printf("writes for the town menu+prompt:      %d (goal: a handful)\n", one.menu_writes);
+    std::printf("CPU while idle 3 s at the prompt:     %.2f %% of one core (goal: under 1 %%)\n",
+                one.idle_cpu_percent);
+    std::printf("every run ended well:                 %s\n", all_ok ? "yes" : "NO");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const std::string program = built_program("game/ORVEK");
+  const std::string other = argc > 2 ? argv[2] : "";
+  const std::string load_before = load_average();
+  Series mine, theirs;
+  for (int i = 0; i < runs; ++i) {
+    mine.add(run_once(program, i == 0));
+    if (!other.empty()) theirs.add(run_once(other, i == 0));
+  }
+  std::printf("door_bench: %d runs, each the door then its floor (a trivial C program)\n", runs);
+  std::printf("load average (1, 5, 15 min):         %s before, %s after\n", load_before.c_str(),
+              load_average().c_str());
+  mine.print(program);
+  if (!other.empty()) theirs.print(other);
+  return mine.all_ok && (other.empty() || theirs.all_ok) ? 0 : 1;
 }

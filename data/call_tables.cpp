@@ -128,7 +128,7 @@ FileStatus save_call_characters() {
   character_rec theirs[kSlots], result[kSlots];
   if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
   merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
-  FileStatus status = save_characters(result);
+  FileStatus status = save_characters(result, platform::Durability::file_only);
   if (status) take_characters(result);
   return status;
 }

@@ -30,6 +30,11 @@ FileStatus load_call_config();
 FileStatus load_call_bank();
 
 // Save steps. On failure nothing changes, in memory or on disk.
+// save_call_characters flushes charac.inf's bytes before it replaces the old
+// file but leaves its directory to be flushed where the call ends
+// (platform::sync_pending_directories): a call saves often, and a crash of the
+// machine before the end loses at most the saves since the last flush, never a
+// part of one.
 FileStatus save_call_characters();
 FileStatus save_call_config();
 

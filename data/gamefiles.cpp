@@ -20,8 +20,10 @@ FileStatus load_block(const char* name, void* dest, size_t size, uint64_t offset
   return status;
 }
 
-FileStatus save_block(const char* name, const void* src, size_t size) {
-  return platform::replace_file(name, std::string_view(static_cast<const char*>(src), size));
+FileStatus save_block(const char* name, const void* src, size_t size,
+                      platform::Durability durability = platform::Durability::with_directory) {
+  return platform::replace_file(name, std::string_view(static_cast<const char*>(src), size),
+                                durability);
 }
 
 // A number of tharnvik.cfg that may not be negative, with its name.
@@ -49,8 +51,8 @@ FileStatus load_characters(character_rec (&table)[kSlots]) {
   return load_block(kCharacterFile, table, sizeof table);
 }
 
-FileStatus save_characters(const character_rec (&table)[kSlots]) {
-  return save_block(kCharacterFile, table, sizeof table);
+FileStatus save_characters(const character_rec (&table)[kSlots], platform::Durability durability) {
+  return save_block(kCharacterFile, table, sizeof table, durability);
 }
 
 FileStatus load_bank(double (&bank)[kSlots]) { return load_block(kBankFile, bank, sizeof bank); }

@@ -35,7 +35,9 @@ inline constexpr const char* kSysopFile = "sysop.txt";
 std::string file_problem(std::string_view name, const FileStatus& status);
 
 FileStatus load_characters(character_rec (&table)[kSlots]);
-FileStatus save_characters(const character_rec (&table)[kSlots]);
+// `durability`: how far the save is on disk when it returns (platform/files.h).
+FileStatus save_characters(const character_rec (&table)[kSlots],
+                           platform::Durability durability = platform::Durability::with_directory);
 
 FileStatus load_bank(double (&bank)[kSlots]);
 FileStatus save_bank(const double (&bank)[kSlots]);

@@ -135,7 +135,7 @@ UnfinishedStep read_unfinished_step() {
 }
 
 FileStatus finish_unfinished_step() {
-  platform::remove_stale_temporaries(".");
+  platform::remove_stale_temporaries_once(".");
   UnfinishedStep step = read_unfinished_step();
   if (!step.present) return {};
   if (!step.status) return step.status;

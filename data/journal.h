@@ -48,9 +48,11 @@ UnfinishedStep read_unfinished_step();
 // REQUIRES: the game directory's lock is held.
 // Finishes a step that a killed program left unfinished: replaces its files as
 // the record says, flushes the directory and removes the record. Ok when there
-// was none. Removes the temporary files of killed saves first. A damaged record is left where it is and reported as too_short (the
-// files may hold half a step: the game must not be played until the sysop has
-// looked) as damaged; the system's error when a file cannot be replaced.
+// was none. The first time in this process, removes the temporary files of
+// killed saves first (platform::remove_stale_temporaries_once). A damaged
+// record is left where it is and reported as damaged (the files may hold half
+// a step: the game must not be played until the sysop has looked); the
+// system's error when a file cannot be replaced.
 FileStatus finish_unfinished_step();
 
 // Returns the record of `changes` as written to orvek.jnl.

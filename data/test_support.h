@@ -61,9 +61,10 @@ enum class Crash { killed, completed };
 // Runs `step` again and again, each time in a child process that is killed
 // (SIGKILL) as it is about to do its n-th operation that changes a file, for
 // n = 1, 2, ... until a run completes. Before each run `prepare` lays out the
-// directory; after it, this process takes the game directory's lock (which
-// finishes whatever the child left unfinished) and runs `check` with n and how
-// the run ended. Returns the number of runs.
+// directory; after it, the next program (another child) takes the game
+// directory's lock, which finishes whatever the killed one left unfinished and
+// removes its temporary files, and this process runs `check` with n and how the
+// run ended. Returns the number of runs.
 inline int crash_at_every_operation(const std::function<void()>& prepare,
                                     const std::function<void()>& step,
                                     const std::function<void(int, Crash)>& check) {
@@ -80,9 +81,13 @@ inline int crash_at_every_operation(const std::function<void()>& prepare,
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!killed && !completed) throw std::runtime_error("the step ended otherwise");
-    {
+    pid_t next = fork();
+    if (next == 0) _exit(GameLock().held() ? 0 : 1);
+    int next_status = 0;
+    waitpid(next, &next_status, 0);
+    if (!WIFEXITED(next_status) || WEXITSTATUS(next_status) != 0) {
       GameLock lock;
-      if (!lock.held()) throw std::runtime_error("after the crash: " + lock.problem());
+      throw std::runtime_error("after the crash: " + lock.problem());
     }
     check(n, killed ? Crash::killed : Crash::completed);
     if (completed) return n;

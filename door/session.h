@@ -78,6 +78,9 @@ struct Session {
   // The local screen saved around the sysop's shell, if any.
   std::unique_ptr<platform::Screen::Snapshot> saved_screen;
   char previous_char = 0;  // the last character passed to DisplayChar
+  // The line's device has been asked for the carrier since the last flush of
+  // the line (door/terminal.h, DisplayLine).
+  bool carrier_asked_since_flush = false;
   // The caller's current line: what was sent since the last line end, and the
   // colour sequences in force when it began and now.
   std::string caller_line;

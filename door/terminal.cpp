@@ -50,12 +50,20 @@ void pgreen(std::string_view text) { colour_print(11, "\x1b[32m", text); }
 void DisplayLine(std::string_view text) {
   local_write(text);
   if (!remote()) return;
-  testcarrier();
+  // Until the next flush or read nothing printed leaves the process, so the
+  // device is asked once in between; signals are looked at with every text.
+  if (!session.carrier_asked_since_flush || platform::hangup_received() ||
+      platform::terminate_received()) {
+    testcarrier();
+    session.carrier_asked_since_flush = true;
+  }
   send_to_caller(text);
 }
 
 void change_remote_color(std::string_view sequence) {
-  if (!remote() || !devices.line->carrier()) return;
+  // No carrier test of its own: a lost line drops what is sent, and the text that
+  // follows a colour tests the carrier (one poll per colour print, not two).
+  if (!remote()) return;
   send_to_caller(sequence);
   session.caller_colour = sequence;
 }
@@ -154,6 +162,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void flush_output() {
+  session.carrier_asked_since_flush = false;
   if (devices.line) devices.line->flush();
   if (devices.console) devices.console->refresh();
 }

@@ -14,10 +14,12 @@ void pyellow(std::string_view text);
 void pwhite(std::string_view text);
 void pgreen(std::string_view text);
 
-// Sends a text without a colour change (also to the local screen).
+// Sends a text without a colour change (also to the local screen). A lost
+// carrier ends the call (testcarrier); the line's device is asked once between
+// two flushes of the line (flush_output), signals at every text.
 void DisplayLine(std::string_view text);
 
-// Sends a colour sequence to the caller only.
+// Sends a colour sequence to the caller only; a lost line drops it.
 void change_remote_color(std::string_view sequence);
 
 // Sends bytes to the caller (nothing in a local session or before the port is

@@ -17,6 +17,7 @@
 #include "door/session.h"
 #include "door/terminal.h"
 #include "joust/joust.h"
+#include "platform/files.h"
 #include "temple/temple_state.h"
 #include "web/publish.h"
 
@@ -65,18 +66,22 @@ void say_closed_for_repair(const std::string& problem) {
 void back_to_bbs() {
   local_write("\n\rReturning to BBS....");
   writeinfo();
+  platform::sync_pending_directories();
   close_port();
   publish_pages();
 }
 
 // The last steps of a call that ended `ended.how`: the goodbye texts, the saves
 // and the line. The caller's terminal is given back (close_port) only after the
-// last save: on a pty the keys Ctrl-C and Ctrl-\ are signals again from then on
+// last save, and once the game directory is flushed (the call's saves leave it
+// to the end, data/call_tables.h): a call that has ended survives a crash of the
+// machine. On a pty the keys Ctrl-C and Ctrl-\ are signals again from then on
 // (which the door ignores, platform/signals.h).
 void finish(const CallEnded& ended) {
   session.exiting = true;
   switch (ended.how) {
     case Ending::aborted:
+      platform::sync_pending_directories();
       break;
     case Ending::closed_for_repair:
       say_closed_for_repair(ended.problem);
@@ -99,6 +104,7 @@ void finish(const CallEnded& ended) {
       writeinfo();
       local_write("\n\rLoading Adventure....");
       writeinfo();
+      platform::sync_pending_directories();
       close_port();
       publish_pages();
       break;
@@ -125,5 +131,6 @@ int run_call(const std::function<void()>& body) {
     finish(ended);
     return ended.code;
   }
+  platform::sync_pending_directories();
   return -1;
 }

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
+
+#include <pthread.h>
 
 namespace platform {
 namespace {
@@ -151,10 +155,79 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix)
   for (const std::string& name : stale) unlink((dir + "/" + name).c_str());
 }
 
+int flush(int fd) {
+  before_operation();
+  return fsync(fd);
+}
+
+// Directories of this process, by absolute path: those swept of stale
+// temporaries, and those holding a file_only replacement not yet flushed.
+std::mutex directories_mutex;
+std::vector<std::string> swept_directories;
+std::vector<std::string> pending_directories;
+
+// A forked child is a process of its own: it sweeps afresh, and its parent
+// flushes what the parent left pending.
+void forget_directories_in_child() {
+  swept_directories.clear();
+  pending_directories.clear();
+}
+[[maybe_unused]] const bool kForgetInChild =
+    pthread_atfork(nullptr, nullptr, forget_directories_in_child) == 0;
+
+// `dir` as an absolute path, so that a change of working directory does not
+// change what it names.
+std::string absolute_directory(const std::string& dir) {
+  if (!dir.empty() && dir[0] == '/') return dir;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return dir;
+  return std::string(cwd) + "/" + dir;
+}
+
+// Adds `item` to `list`; false when it was there already.
+bool add_once(std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& known : list) {
+    if (known == item) return false;
+  }
+  list.push_back(item);
+  return true;
+}
+
+void flush_pending_at_exit() { sync_pending_directories(); }
+
+// Notes that directory `dir` holds a replacement whose name is not yet on disk.
+void note_pending(const std::string& dir) {
+  static bool at_exit = false;
+  std::lock_guard<std::mutex> hold(directories_mutex);
+  if (!at_exit) at_exit = std::atexit(flush_pending_at_exit) == 0;
+  add_once(pending_directories, absolute_directory(dir));
+}
+
+// Flushes directory `dir` and takes it off the pending list: first, so that a
+// replacement noted meanwhile stays pending; back on it when the flush fails.
+void flush_directory(const std::string& dir) {
+  bool was_pending = false;
+  {
+    std::lock_guard<std::mutex> hold(directories_mutex);
+    const std::string absolute = absolute_directory(dir);
+    for (size_t i = 0; i < pending_directories.size(); ++i) {
+      if (pending_directories[i] == absolute) {
+        pending_directories.erase(pending_directories.begin() + static_cast<long>(i));
+        was_pending = true;
+        break;
+      }
+    }
+  }
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool flushed = fd >= 0 && flush(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!flushed && was_pending) note_pending(dir);
+}
+
 // Creates the temporary file of a save of `target`. Returns its descriptor (or
 // -1 with errno set) and its name in `tmp`.
 int create_temporary(const std::string& target, std::string& tmp) {
-  remove_stale_temporaries(directory_of(target), temporary_prefix(target));
+  remove_stale_temporaries_once(directory_of(target));
   tmp = directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid());
   return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
@@ -187,11 +260,6 @@ int open_regular(const std::string& path, int flags, FileStatus& status) {
     return -1;
   }
   return fd;
-}
-
-int flush(int fd) {
-  before_operation();
-  return fsync(fd);
 }
 
 // Gives the new file `fd` the owner, group and mode of the file it replaces, as
@@ -311,6 +379,7 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
     return {FileStatus::unwritable, error};
   }
   if (durability == Durability::with_directory) sync_directory(target);
+  if (durability == Durability::file_only) note_pending(directory_of(target));
   return {};
 }
 
@@ -325,11 +394,24 @@ FileStatus replace_file_unflushed(const std::string& path, std::string_view byte
   return replace_with_mode(path, bytes, static_cast<int>(mode & 07777), Durability::none);
 }
 
-void sync_directory(const std::string& path) {
-  int fd = open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  flush(fd);
-  close(fd);
+void sync_directory(const std::string& path) { flush_directory(directory_of(resolve_path(path))); }
+
+void sync_pending_directories() {
+  std::vector<std::string> pending;
+  {
+    std::lock_guard<std::mutex> hold(directories_mutex);
+    pending = pending_directories;
+  }
+  for (const std::string& dir : pending) flush_directory(dir);
+}
+
+bool directory_pending(const std::string& path) {
+  std::lock_guard<std::mutex> hold(directories_mutex);
+  const std::string absolute = absolute_directory(directory_of(resolve_path(path)));
+  for (const std::string& dir : pending_directories) {
+    if (dir == absolute) return true;
+  }
+  return false;
 }
 
 void sync_file_system(const std::string& path) {
@@ -341,6 +423,14 @@ void sync_file_system(const std::string& path) {
 }
 
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
+
+void remove_stale_temporaries_once(const std::string& dir) {
+  {
+    std::lock_guard<std::mutex> hold(directories_mutex);
+    if (!add_once(swept_directories, absolute_directory(dir))) return;
+  }
+  remove_stale_temporaries(dir, "");
+}
 
 FileStatus remove_file(const std::string& path) {
   before_operation();

@@ -61,31 +61,50 @@ FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, s
 // How far a replacement is on disk when replace_file returns.
 enum class Durability {
   with_directory,  // the new file and its name: it survives a crash of the machine
-  file_only,       // the new file's bytes; the caller flushes the directory later
+  file_only,       // the new file's bytes; its name once the directory is flushed,
+                   // by sync_directory or sync_pending_directories (at the latest
+                   // when the process exits normally)
   none,            // nothing flushed: after a crash of the machine it may be lost
 };
 
 // Replaces the file whole: writes `bytes` to a temporary file in the same
-// directory, flushes it to disk and renames it over the old one. The new file
-// keeps the old one's owner, group and mode as far as this process may set
-// them. The temporary file is named after the target (".<name>.tmp.<pid>"); one
-// left behind by a save that was killed is removed by the next save of the same
-// file. Refuses (not_regular) to replace anything but a regular file. On
-// failure the old file is left as it was.
+// directory, flushes it to disk (unless `durability` is none) and renames it
+// over the old one. The new file keeps the old one's owner, group and mode as
+// far as this process may set them. The temporary file is named after the
+// target (".<name>.tmp.<pid>"). The first replacement of a process in a
+// directory removes the temporary files that killed saves left there
+// (remove_stale_temporaries_once). Refuses (not_regular) to replace anything
+// but a regular file. On failure the old file is left as it was.
 FileStatus replace_file(const std::string& path, std::string_view bytes,
                         Durability durability = Durability::with_directory);
 
 // Flushes the directory holding `path` to disk, so that the renames and
-// removals made in it survive a crash of the machine.
+// removals made in it survive a crash of the machine. It is no longer pending.
 void sync_directory(const std::string& path);
 
 // Flushes to disk everything written to the file system that holds `path`'s
 // directory, data and names alike: one flush for many files.
 void sync_file_system(const std::string& path);
 
+// Flushes every directory in which a file_only replacement of this process has
+// not been flushed yet. Runs by itself when the process exits normally (exit or
+// a return from main); a program calls it where the end of its work is reported
+// before it exits.
+void sync_pending_directories();
+
+// True when a file_only replacement of this process in the directory holding
+// `path` has not been flushed yet.
+bool directory_pending(const std::string& path);
+
 // Removes from directory `dir` the temporary files of every save that was
 // killed part way (".<name>.tmp.<pid>" of a process that no longer runs).
 void remove_stale_temporaries(const std::string& dir);
+
+// remove_stale_temporaries, the first time this process asks for directory
+// `dir` (a forked child asks afresh); later calls for it do nothing. A save
+// killed while this process runs leaves its temporary file to the next program
+// started in the directory.
+void remove_stale_temporaries_once(const std::string& dir);
 
 // Removes the file; ok when it is gone (or was never there).
 FileStatus remove_file(const std::string& path);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -280,11 +281,18 @@ TEST_F(FilesTest, OnlyARegularFileIsReplacedOrAppendedTo) {
   EXPECT_TRUE(check_replaceable("new.inf"));
 }
 
-// The temporary file of a save that was killed part way, as the next save finds it.
-TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
+pid_t ended_process() {
   pid_t dead = fork();
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
+  return dead;
+}
+
+// The temporary files of saves that were killed part way: the first save of a
+// process in the directory removes them all; one left after that waits for the
+// next program, so a save never scans the directory again.
+TEST_F(FilesTest, TheFirstSaveOfEachProgramRemovesWhatKilledSavesLeftBehind) {
+  pid_t dead = ended_process();
   const std::string left = ".charac.inf.tmp." + std::to_string(dead);
   const std::string live = ".charac.inf.tmp." + std::to_string(getppid());  // still running
   const std::string other = ".bank.inf.tmp." + std::to_string(dead);        // another file's
@@ -293,9 +301,65 @@ TEST_F(FilesTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
   write_raw("charac.inf", "old");
   ASSERT_TRUE(replace_file("charac.inf", "new"));
   EXPECT_EQ(read_raw("charac.inf"), "new");
-  std::vector<std::string> expected{other, live, unlike, "charac.inf"};
+  std::vector<std::string> expected{live, unlike, "charac.inf"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
+
+  const std::string later = ".charac.inf.tmp." + std::to_string(ended_process());
+  write_raw(later, "killed after the first save");
+  ASSERT_TRUE(replace_file("charac.inf", "newer"));
+  EXPECT_TRUE(std::filesystem::exists(later)) << "this process swept the directory already";
+
+  pid_t next = fork();  // the next program
+  if (next == 0) _exit(replace_file("bank.inf", "x") ? 0 : 1);
+  int status = 0;
+  waitpid(next, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(later));
+}
+
+// A file_only replacement leaves its directory to be flushed once, later; the
+// other kinds leave nothing pending.
+TEST_F(FilesTest, AFileOnlyReplaceLeavesItsDirectoryPendingUntilFlushed) {
+  ASSERT_TRUE(replace_file("a", "1", Durability::with_directory));
+  ASSERT_TRUE(replace_file("b", "1", Durability::none));
+  EXPECT_FALSE(directory_pending("a"));
+  crash_at_operation_for_testing(0);
+  sync_pending_directories();
+  EXPECT_EQ(crash_at_operation_for_testing(0), 0) << "nothing to flush";
+
+  ASSERT_TRUE(replace_file("a", "2", Durability::file_only));
+  ASSERT_TRUE(replace_file("b", "2", Durability::file_only));
+  EXPECT_TRUE(directory_pending("b"));
+  crash_at_operation_for_testing(0);
+  sync_pending_directories();
+  EXPECT_EQ(crash_at_operation_for_testing(0), 1) << "one flush of the one directory";
+  EXPECT_FALSE(directory_pending("a"));
+  sync_pending_directories();
+  EXPECT_EQ(crash_at_operation_for_testing(0), 0);
+
+  ASSERT_TRUE(replace_file("a", "3", Durability::file_only));
+  sync_directory("a");
+  EXPECT_FALSE(directory_pending("a")) << "a flush of the directory covers it";
+  EXPECT_EQ(read_raw("a"), "3");
+}
+
+// A program that exits normally flushes its pending directories: no call ends
+// with its last saves' names only in memory. The child is set to be killed at
+// its next operation that changes a file, so its exit shows whether it flushed.
+TEST_F(FilesTest, AProgramExitingNormallyFlushesItsPendingDirectories) {
+  for (Durability durability : {Durability::file_only, Durability::with_directory}) {
+    pid_t child = fork();
+    if (child == 0) {
+      replace_file("a", "1", durability);
+      crash_at_operation_for_testing(1);
+      std::exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool flushed_at_exit = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_EQ(flushed_at_exit, durability == Durability::file_only);
+  }
 }
 
 TEST_F(FilesTest, ReadFileOfAFifoWithAWriterStillReturnsAtOnce) {

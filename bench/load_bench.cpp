@@ -1,0 +1,259 @@
+// N callers in one game directory, each a real ORVEK process on its own line
+// with its own drop file, all at the bank's teller at once: each deposits one
+// gold piece and withdraws it again, over and over (each a step that saves
+// charac.inf and bank.inf together under the game directory's lock), for a
+// given time, two ways: with no think time (throughput) and with a caller's
+// think time (0.3 to 2 s between keys, at random). Prints the time from a key
+// to the next prompt (p50, p99, max), the steps saved per second, how much of
+// the time the game directory's lock was held (sampled), and the lost updates:
+// each caller's gold and balance as its own last screen showed them against
+// charac.inf and bank.inf after the calls (must be 0).
+//   load_bench [seconds per measurement, default 10] [N ...: default 1 10 19]
+// N is at most 19: slots 1-19 (slot 0 is the sysop's).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/gamefiles.h"
+#include "data/records.h"
+#include "tests/support/door_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kStartGold = 1000;
+constexpr double kStartBalance = 1000;
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+std::string username(int slot) { return "CALLER N" + std::to_string(slot); }
+
+// Gives slots 1..n to the bench's callers, each with kStartGold on hand and
+// kStartBalance in the bank, and writes their drop files.
+void add_callers(const std::string& dir, int n) {
+  character_rec table[kSlots];
+  std::string bytes = read_whole_file(dir + "/charac.inf");
+  std::memcpy(table, bytes.data(), std::min(bytes.size(), sizeof table));
+  double bank[kSlots] = {};
+  for (int slot = 1; slot <= n; ++slot) {
+    character_rec& me = table[slot];
+    set_text(me.username, username(slot).c_str());
+    set_text(me.name, ("Caller" + std::to_string(slot)).c_str());
+    me.inuse = 1;
+    me.gold = kStartGold;
+    bank[slot] = kStartBalance;
+    write_whole_file(dir + "/DORINFO" + std::to_string(slot) + ".DEF",
+                     "BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nCALLER\r\nN" +
+                         std::to_string(slot) + "\r\nTown\r\n1\r\n50\r\n45\r\n");
+  }
+  write_whole_file(dir + "/charac.inf", std::string(reinterpret_cast<const char*>(table), sizeof table));
+  write_whole_file(dir + "/bank.inf", std::string(reinterpret_cast<const char*>(bank), sizeof bank));
+}
+
+// The number after `label` in `shown` (digits and commas), or -1.
+double number_after(const std::string& shown, const std::string& label) {
+  size_t at = shown.rfind(label);
+  if (at == std::string::npos) return -1;
+  std::string digits;
+  for (size_t i = at + label.size(); i < shown.size(); ++i) {
+    if (shown[i] >= '0' && shown[i] <= '9') {
+      digits += shown[i];
+    } else if (shown[i] != ',') {
+      break;
+    }
+  }
+  return digits.empty() ? -1 : std::atof(digits.c_str());
+}
+
+// One caller: the prompts' waits, the steps saved, and what its screens showed last.
+struct Caller {
+  int slot = 0;
+  std::vector<double> waits_ms;
+  int steps = 0;
+  double gold = kStartGold, balance = kStartBalance;  // as its last screen showed
+  bool screens_agree = true;  // every screen showed what its own steps made
+  bool ended_well = false;
+};
+
+class Script {
+ public:
+  Script(DoorProcess& door, Caller& caller, bool think, unsigned seed)
+      : door_(door), caller_(caller), think_(think), random_(seed) {}
+
+  // Sends `keys` (after the think time) and waits for `prompt`; returns what came.
+  std::string answer(const std::string& keys, const std::string& prompt) {
+    if (think_) {
+      std::uniform_int_distribution<int> ms(300, 2000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms(random_)));
+    }
+    auto start = Clock::now();
+    door_.type(keys);
+    std::string got = door_.read_until(prompt, 30000);
+    caller_.waits_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    return got;
+  }
+
+  // Reads the teller's greeting: the balance and the gold on hand.
+  void note_greeting(const std::string& got, double gold, double balance) {
+    std::string shown = shown_text(got);
+    double seen_balance = number_after(shown, "YouHave$");
+    double seen_gold = shown.find("AndAreHoldingNoGold") != std::string::npos
+                           ? 0
+                           : number_after(shown, "YouAreHolding$");
+    if (seen_balance != balance || seen_gold != gold) caller_.screens_agree = false;
+    caller_.balance = seen_balance;
+    caller_.gold = seen_gold;
+  }
+
+  void run(Clock::time_point until) {
+    door_.read_until("(Y/[N]) : ", 30000);
+    answer("N\r", "] --> ");
+    answer("S\r", "decision --> ");
+    note_greeting(answer("Q\r", "Transaction Please --> "), kStartGold, kStartBalance);
+    while (Clock::now() < until) {
+      answer("1\r", "-> ");
+      answer("n\r", "deposit --> ");
+      note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold - 1, caller_.balance + 1);
+      ++caller_.steps;
+      answer("2\r", "-> ");
+      answer("n\r", "withdraw --> ");
+      note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold + 1, caller_.balance - 1);
+      ++caller_.steps;
+    }
+    answer("3\r", "decision --> ");
+    answer("\r", "] --> ");
+    door_.type("*\r");
+    caller_.ended_well = door_.wait(30000) == 0;
+  }
+
+ private:
+  DoorProcess& door_;
+  Caller& caller_;
+  bool think_;
+  std::mt19937 random_;
+};
+
+// Samples the game directory's lock every 200 microseconds until `stop`.
+struct LockSampler {
+  std::atomic<bool> stop{false};
+  long samples = 0, held = 0;
+
+  void run(const std::string& dir) {
+    int fd = -1;
+    while (!stop && fd < 0) {
+      fd = open((dir + "/orvek.lck").c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (!stop) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = 0;
+      lock.l_len = 1;
+      if (fcntl(fd, F_OFD_GETLK, &lock) == 0) {
+        ++samples;
+        if (lock.l_type != F_UNLCK) ++held;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (fd >= 0) close(fd);
+  }
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t at = static_cast<size_t>(p * (values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+// Runs n callers for `seconds` and prints one line of figures.
+bool measure(int n, bool think, int seconds) {
+  std::string dir = make_game_dir();
+  add_callers(dir, n);
+  std::vector<Caller> callers(n);
+  std::vector<std::unique_ptr<DoorProcess>> doors;
+  for (int i = 0; i < n; ++i) {
+    callers[i].slot = i + 1;
+    doors.push_back(std::make_unique<DoorProcess>(
+        built_program("game/ORVEK"),
+        std::vector<std::string>{"QBBS", dir + "/DORINFO" + std::to_string(i + 1) + ".DEF", "NO"},
+        dir, DoorProcess::Link::kPacket));
+  }
+  const std::string load_before = load_average();
+  LockSampler sampler;
+  std::thread sampling([&] { sampler.run(dir); });
+  auto start = Clock::now();
+  auto until = start + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; ++i) {
+    threads.emplace_back([&, i] { Script(*doors[i], callers[i], think, 1000 + i).run(until); });
+  }
+  for (std::thread& t : threads) t.join();
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  sampler.stop = true;
+  sampling.join();
+  doors.clear();
+
+  character_rec table[kSlots];
+  double bank[kSlots] = {};
+  std::string characters = read_whole_file(dir + "/charac.inf");
+  std::string balances = read_whole_file(dir + "/bank.inf");
+  std::memcpy(table, characters.data(), std::min(characters.size(), sizeof table));
+  std::memcpy(bank, balances.data(), std::min(balances.size(), sizeof bank));
+  std::filesystem::remove_all(dir);
+
+  std::vector<double> waits;
+  int steps = 0, lost = 0;
+  bool ended_well = true;
+  for (const Caller& c : callers) {
+    waits.insert(waits.end(), c.waits_ms.begin(), c.waits_ms.end());
+    steps += c.steps;
+    ended_well = ended_well && c.ended_well;
+    bool agrees = c.screens_agree && double(table[c.slot].gold) == c.gold && bank[c.slot] == c.balance &&
+                  c.gold + c.balance == kStartGold + kStartBalance;
+    if (!agrees) ++lost;
+  }
+  std::printf("%-8s N=%-3d %6zu prompts  p50 %7.2f  p99 %7.2f  max %8.2f ms  %7.1f steps/s  "
+              "lock held %5.1f %%  lost updates %d  %s  load %s\n",
+              think ? "think" : "no think", n, waits.size(), percentile(waits, 0.5),
+              percentile(waits, 0.99), percentile(waits, 1.0), steps / elapsed,
+              sampler.samples ? 100.0 * sampler.held / sampler.samples : 0.0, lost,
+              ended_well ? "" : "(a call did not end well)", load_before.c_str());
+  return lost == 0 && ended_well;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::clamp(std::atoi(argv[i]), 1, kSlots - 1));
+  if (counts.empty()) counts = {1, 10, kSlots - 1};
+  std::printf("load_bench: %d s per measurement; a step is one deposit or withdrawal "
+              "(charac.inf and bank.inf saved together)\n", seconds);
+  bool ok = true;
+  for (bool think : {false, true}) {
+    for (int n : counts) ok = measure(n, think, seconds) && ok;
+  }
+  return ok ? 0 : 1;
+}
