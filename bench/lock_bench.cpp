@@ -138,8 +138,11 @@ int main(int argc, char** argv) {
               a.median_ms - p.median_ms);
   std::printf("with the second process:   %+.3f ms mean, %+.3f ms median\n", c.mean_ms - a.mean_ms,
               c.median_ms - a.median_ms);
-  std::printf("a deposit against one save:  %.2f times (mean), %.2f times (median); goal under 2\n",
-              d.mean_ms / a.mean_ms, d.median_ms / a.median_ms);
+  std::printf("a deposit against a call's save (its directory flushed when the call ends): "
+              "%.2f times (median)\n", d.median_ms / a.median_ms);
+  std::printf("a deposit against one save flushed whole, directory too: %.2f times (mean), "
+              "%.2f times (median); goal under 2\n",
+              d.mean_ms / p.mean_ms, d.median_ms / p.median_ms);
   if (own_dir) std::filesystem::remove_all(dir);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "door/terminal.h"
 #include "platform/files.h"
 #include "tests/support/call_harness.h"
-#include "town/command.h"
+#include "game/command.h"
 
 namespace {
 
