@@ -9,7 +9,6 @@
 #include "door/exits.h"
 #include "door/saves.h"
 #include "door/session.h"
-#include "door/sysop.h"
 #include "door/terminal.h"
 #include "door/timelimit.h"
 
@@ -22,18 +21,6 @@ constexpr int kBackspace = 8;
 constexpr int kDelete = 127;
 // The longest line a reader takes: command_string holds it with room to spare.
 constexpr int kLongestLine = sizeof(Session::command_string) - 2;
-
-int altx_handler(int) { returntobbs(); }
-int shell_handler(int) {
-  dosshell();
-  redraw_prompt();
-  return 0;
-}
-int chat_handler(int) {
-  sysopchat();
-  redraw_prompt();
-  return 0;
-}
 
 // Marks a line read from its start to its end (and puts back the outer one when
 // reads nest, as the shell's notice does inside a line read).
@@ -119,13 +106,6 @@ int remote_prompt(char* buffer, std::string_view prompt, int max) {
 }
 
 }  // namespace
-
-const SysopKey sysopkeys[] = {
-    {platform::kKeyAltX, altx_handler},
-    {platform::kKeyF5, shell_handler},
-    {platform::kKeyF10, chat_handler},
-    {0, nullptr},
-};
 
 int getstring() {
   check_beaten();

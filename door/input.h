@@ -43,5 +43,7 @@ struct SysopKey {
   int (*handler)(int key);
 };
 
-// The sysop's keys while a line is read, ended by a pair with key 0.
+// The sysop's keys while a line is read, ended by a pair with key 0: F5 (shell),
+// F10 (chat) and Alt-X, defined with the sysop's console (door/sysop.cpp), which
+// reads lines through this file.
 extern const SysopKey sysopkeys[];

@@ -44,6 +44,29 @@ void DisplayBar() {
   screen.clear_window();
 }
 
+namespace {
+
+int altx_handler(int) { returntobbs(); }
+int shell_handler(int) {
+  dosshell();
+  redraw_prompt();
+  return 0;
+}
+int chat_handler(int) {
+  sysopchat();
+  redraw_prompt();
+  return 0;
+}
+
+}  // namespace
+
+const SysopKey sysopkeys[] = {
+    {platform::kKeyAltX, altx_handler},
+    {platform::kKeyF5, shell_handler},
+    {platform::kKeyF10, chat_handler},
+    {0, nullptr},
+};
+
 void dosshell() {
   pyellow("\n\rOne Moment While Sysop Shells to Dos....\n\r");
   if (savescreen(1) == 0) {
