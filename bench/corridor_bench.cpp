@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "data/gamefiles.h"
 #include "data/records.h"
 #include "tests/support/door_process.h"
@@ -60,13 +61,6 @@ double thread_cpu_ms() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 constexpr int kWalkSaves = 221;
@@ -179,7 +173,6 @@ Walk walk(DoorProcess& door) {
   }
   return w;
 }
-
 
 // One walk from 32000 in a fresh game directory, with the floor measured in
 // the same directory right after it.

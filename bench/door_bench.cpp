@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "tests/support/door_process.h"
 
 namespace {
@@ -50,13 +51,6 @@ int writes_until(DoorProcess& door, const std::string& end) {
     ++writes;
   }
   return writes;
-}
-
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // The value in KiB of field `name` ("VmRSS:", "Pss:") of a /proc file of `pid`.

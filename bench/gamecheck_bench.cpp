@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
@@ -26,20 +27,6 @@
 #include "utils/gamecheck/world_scan.h"
 
 namespace {
-
-struct Figures {
-  double mean_ms;
-  double median_ms;
-  double p95_ms;
-  double max_ms;
-};
-
-Figures figures(std::vector<double> ms) {
-  double sum = 0;
-  for (double m : ms) sum += m;
-  std::sort(ms.begin(), ms.end());
-  return {sum / ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
-}
 
 double ms_of(const std::function<void()>& step) {
   auto start = std::chrono::steady_clock::now();

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/figures.h"
 #include "data/gamefiles.h"
 #include "data/records.h"
 #include "tests/support/door_process.h"
@@ -36,13 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kStartGold = 1000;
 constexpr double kStartBalance = 1000;
-
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 std::string username(int slot) { return "CALLER N" + std::to_string(slot); }
 

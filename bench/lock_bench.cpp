@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "data/call_tables.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
@@ -26,19 +27,6 @@
 #include "tests/support/door_process.h"
 
 namespace {
-
-struct Figures {
-  double mean_ms;
-  double median_ms;
-  double p95_ms;
-};
-
-Figures figures(std::vector<double> ms) {
-  double sum = 0;
-  for (double m : ms) sum += m;
-  std::sort(ms.begin(), ms.end());
-  return {sum / ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
-}
 
 double ms_of(const std::function<bool()>& step) {
   auto start = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "data/gamelock.h"
 #include "web/publish.h"
 #include "web/realm.h"
@@ -25,19 +26,6 @@
 #include "web/realm_page.h"
 
 namespace {
-
-struct Figures {
-  double mean_ms;
-  double median_ms;
-  double p95_ms;
-};
-
-Figures figures(std::vector<double> ms) {
-  double sum = 0;
-  for (double m : ms) sum += m;
-  std::sort(ms.begin(), ms.end());
-  return {sum / ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
-}
 
 std::vector<double> time_runs(int count, const std::function<void()>& step) {
   std::vector<double> ms;
