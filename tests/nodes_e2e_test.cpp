@@ -218,6 +218,14 @@ TEST(NodesEndToEnd, TheSameCallerTwiceIsTurnedAwayOnTheSecondNode) {
   EXPECT_EQ(again.quit(), 0);
 }
 
+// Makes `c` a fighter no ordinary character outlasts in the arena.
+void make_champion(character_rec& c) {
+  c.strength = c.agility = c.wisdom = c.intelligence = 100;
+  c.hitpoints = c.currenthp = 5000;
+  c.weapondice = 20;
+  c.weaponstrength = c.weaponagility = 0;
+}
+
 // Runs Pat's duel against slot 5 from the town prompt until one side is dead;
 // returns what Pat was shown.
 std::string duel_to_the_end(Node& pat) {
@@ -242,12 +250,7 @@ std::string duel_to_the_end(Node& pat) {
 
 TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
   Game game;
-  game.add_caller(4, "PAT POE", 1000, 100, [](character_rec& c) {
-    c.strength = c.agility = c.wisdom = c.intelligence = 100;
-    c.hitpoints = c.currenthp = 5000;
-    c.weapondice = 20;
-    c.weaponstrength = c.weaponagility = 0;
-  });
+  game.add_caller(4, "PAT POE", 1000, 100, make_champion);
   game.add_caller(5, "OLGA ORR", 1000, 500);
   Node pat(game, "PAT", "POE"), olga(game, "OLGA", "ORR");
   pat.to_town();
@@ -290,12 +293,7 @@ TEST(NodesEndToEnd, ADuelAgainstAPlayerWhoIsOnline) {
 // beat her duplicate: Pat finds no gold on her, and no gold is made.
 TEST(NodesEndToEnd, ADuelPaysOnlyTheGoldTheLoserStillHolds) {
   Game game;
-  game.add_caller(4, "PAT POE", 1000, 0, [](character_rec& c) {
-    c.strength = c.agility = c.wisdom = c.intelligence = 100;
-    c.hitpoints = c.currenthp = 5000;
-    c.weapondice = 20;
-    c.weaponstrength = c.weaponagility = 0;
-  });
+  game.add_caller(4, "PAT POE", 1000, 0, make_champion);
   game.add_caller(5, "OLGA ORR", 10000, 0);
   Node pat(game, "PAT", "POE"), olga(game, "OLGA", "ORR");
   pat.to_town();
