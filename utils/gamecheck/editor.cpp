@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/journal.h"
 #include "data/record_rules.h"
 #include "data/world_check.h"
 #include "utils/arguments.h"
@@ -182,18 +184,23 @@ bool apply_changes(const Tables& t, int slot, const std::vector<Change>& changes
   return all_good;
 }
 
+// Saves the files `after` changes, as one step: a field and the balance of one
+// character are on disk together or not at all.
 bool save_changes(const Tables& t, const Tables& after, std::ostream& err) {
+  std::vector<FileChange> changes;
   if (std::memcmp(t.characters, after.characters, sizeof t.characters) != 0) {
-    if (FileStatus s = save_characters(after.characters); !s) {
-      err << "gamecheck: " << file_problem(kCharacterFile, s) << "\n";
-      return false;
-    }
+    changes.push_back({kCharacterFile, std::string(reinterpret_cast<const char*>(after.characters),
+                                                   sizeof after.characters)});
   }
   if (std::memcmp(t.bank, after.bank, sizeof t.bank) != 0) {
-    if (FileStatus s = save_bank(after.bank); !s) {
-      err << "gamecheck: " << file_problem(kBankFile, s) << "\n";
-      return false;
-    }
+    changes.push_back(
+        {kBankFile, std::string(reinterpret_cast<const char*>(after.bank), sizeof after.bank)});
+  }
+  if (changes.empty()) return true;
+  std::string failed;
+  if (FileStatus s = replace_files(changes, &failed); !s) {
+    err << "gamecheck: " << file_problem(failed, s) << "\n";
+    return false;
   }
   return true;
 }
