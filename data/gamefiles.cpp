@@ -10,6 +10,14 @@ namespace {
 // Copies `size` bytes from byte `offset` of `name` over `dest`. A file that ends
 // before them is too short; on any failure `dest` is left as it was.
 FileStatus load_block(const char* name, void* dest, size_t size, uint64_t offset = 0) {
+  // The records a call reads at every fight and save; only ever replaced whole.
+  static const bool remembered = [] {
+    for (const char* file : {kCharacterFile, kBankFile, kMonsterFile, kConfigFile}) {
+      platform::remember_reads_of(file);
+    }
+    return true;
+  }();
+  (void)remembered;
   std::string bytes;
   FileStatus status = platform::read_file_range(name, offset, size, bytes);
   if (!status) return status;

@@ -26,8 +26,13 @@ constexpr uint64_t kMarkBytes = uint64_t{1} << 62;
 // Interrupts a lock wait of this thread when its time is up.
 const int kWakeSignal = SIGRTMIN + 7;
 
+// The lock file stays open between two holds, so that taking the lock again
+// costs one request; it is opened afresh when the working directory's lock file
+// is no longer the one held open (another directory, or the file was replaced).
 struct DirectoryLock {
   int fd = -1;
+  dev_t device = 0;  // the open lock file's identity
+  ino_t inode = 0;
   int depth = 0;  // holders alive in this process
 };
 DirectoryLock directory_lock;
@@ -81,6 +86,33 @@ void restrict_access(int fd) {
 int open_lock_file() {
   int fd = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (fd >= 0) restrict_access(fd);
+  return fd;
+}
+
+// Returns the working directory's lock file, open: the one kept open since an
+// earlier hold when it is still that file, else opened now (-1 with errno set
+// when it cannot be).
+int directory_lock_file() {
+  struct stat st;
+  if (directory_lock.fd >= 0) {
+    if (lstat(kLockFile, &st) == 0 && st.st_dev == directory_lock.device &&
+        st.st_ino == directory_lock.inode) {
+      return directory_lock.fd;
+    }
+    close(directory_lock.fd);
+    directory_lock.fd = -1;
+  }
+  int fd = open_lock_file();
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  directory_lock.fd = fd;
+  directory_lock.device = st.st_dev;
+  directory_lock.inode = st.st_ino;
   return fd;
 }
 
@@ -154,6 +186,11 @@ int lock_byte(int fd, off_t at, int wait_ms) {
   }
 }
 
+void unlock_byte(int fd, off_t at) {
+  struct flock unlock = byte_lock(F_UNLCK, at);
+  fcntl(fd, F_OFD_SETLK, &unlock);
+}
+
 // Returns the byte of the lock file that marks `username` in play.
 off_t mark_byte(std::string_view username) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
@@ -171,7 +208,7 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished) {
     ++directory_lock.depth;
     return;
   }
-  int fd = open_lock_file();
+  int fd = directory_lock_file();
   if (fd < 0) {
     error_ = errno;
     return;
@@ -180,20 +217,15 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished) {
   if (error_ == 0 && unfinished == Unfinished::finish) {
     step_ = finish_unfinished_step();
     if (!step_) error_ = step_.kind == FileStatus::damaged ? EBADMSG : step_.error;
+    if (error_ != 0) unlock_byte(fd, kDirectoryByte);
   }
-  if (error_ != 0) {
-    close(fd);
-    return;
-  }
-  directory_lock.fd = fd;
-  directory_lock.depth = 1;
+  if (error_ == 0) directory_lock.depth = 1;
 }
 
 GameLock::~GameLock() {
   if (error_ != 0 || directory_lock.depth == 0) return;
   if (--directory_lock.depth > 0) return;
-  close(directory_lock.fd);  // releases the lock
-  directory_lock.fd = -1;
+  unlock_byte(directory_lock.fd, kDirectoryByte);
 }
 
 std::string GameLock::problem() const {

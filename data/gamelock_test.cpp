@@ -132,6 +132,18 @@ TEST(GameLock, NestedHoldersShareOneLock) {
   EXPECT_EQ(in_child(try_lock), 0);
 }
 
+// A program keeps the lock file open between two holds; when the file was
+// replaced meanwhile, the new one is the one it locks.
+TEST(GameLock, ALockFileReplacedMeanwhileIsTheOneLocked) {
+  GameDir dir;
+  { ASSERT_TRUE(GameLock(0).held()); }
+  ASSERT_EQ(unlink(kLockFile), 0);
+  Child holder([] { new GameLock(0); });  // makes a new orvek.lck and holds it
+  EXPECT_FALSE(GameLock(0).held()) << "the lock of the file now in the directory is taken";
+  holder.kill_now();
+  EXPECT_TRUE(GameLock(0).held());
+}
+
 TEST(InPlay, OneCallerOneNodeAndNeverLeftMarkedByAKilledCall) {
   GameDir dir;
   auto mark = [](const char* name) {

@@ -262,11 +262,98 @@ int open_regular(const std::string& path, int flags, FileStatus& status) {
   return fd;
 }
 
+// Files read from memory while they are unchanged (remember_reads_of): the
+// bytes of the version last read or written, with a descriptor of it kept open,
+// so that its inode cannot be freed and its number given to another file while
+// the bytes are kept. A version is the same while the name still leads to that
+// inode and its size, modification and change times are the same: every
+// replacement is a new inode, and a write in place changes the times.
+constexpr size_t kLargestRemembered = 64 * 1024;
+
+struct RememberedFile {
+  std::string path;  // as resolved
+  int fd = -1;
+  struct stat version {};
+  std::string bytes;
+};
+
+std::mutex remembered_mutex;
+std::vector<std::string> remembered_names;
+std::vector<RememberedFile> remembered;
+
+bool same_version(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// True when reads of `path` (as resolved) may be kept: its name was given to
+// remember_reads_of, letter case aside.
+bool remembers(const std::string& path) {
+  const std::string name = base_of(path);
+  for (const std::string& known : remembered_names) {
+    if (equal_ignoring_case(known, name)) return true;
+  }
+  return false;
+}
+
+RememberedFile* remembered_file(const std::string& path) {
+  for (RememberedFile& file : remembered) {
+    if (file.path == path) return &file;
+  }
+  return nullptr;
+}
+
+// Keeps `bytes` as the version of `path` that descriptor `fd` holds (taking
+// `fd`); forgets the file instead when that version cannot be told.
+void remember(const std::string& path, int fd, std::string_view bytes) {
+  RememberedFile* file = remembered_file(path);
+  if (file == nullptr) {
+    remembered.push_back(RememberedFile{path, -1, {}, {}});
+    file = &remembered.back();
+  }
+  if (file->fd >= 0) close(file->fd);
+  file->fd = fd;
+  if (fd < 0 || fstat(fd, &file->version) != 0 || bytes.size() > kLargestRemembered ||
+      static_cast<uint64_t>(file->version.st_size) != bytes.size()) {
+    if (fd >= 0) close(fd);
+    file->fd = -1;
+    file->bytes.clear();
+    return;
+  }
+  file->bytes.assign(bytes);
+}
+
+// Gives `count` bytes of `path` from byte `offset` when the version kept is the
+// file as `now` shows it; false when it is not.
+bool read_remembered(const std::string& path, const struct stat& now, uint64_t offset,
+                     size_t count, std::string& out) {
+  RememberedFile* file = remembered_file(path);
+  if (file == nullptr || file->fd < 0 || !same_version(file->version, now)) return false;
+  if (offset < file->bytes.size()) out = file->bytes.substr(offset, count);
+  else out.clear();
+  return true;
+}
+
+// Reads the whole of `fd` (a regular file of `size` bytes, at most
+// kLargestRemembered) and keeps it as `path`'s version.
+bool read_and_remember(const std::string& path, int fd, std::string& whole) {
+  whole.clear();
+  if (!read_up_to(fd, kLargestRemembered + 1, whole)) return false;
+  remember(path, fd, whole);
+  return true;
+}
+
 // Gives the new file `fd` the owner, group and mode of the file it replaces, as
 // far as this process may: a file of the BBS's group stays readable by the BBS.
 // The owner and group come first, since changing them may clear the mode's
 // set-id bits.
 void keep_owner_and_mode(int fd, const struct stat& old) {
+  struct stat made;
+  if (fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+      (made.st_mode & 07777) == (old.st_mode & 07777)) {
+    return;  // made so already: the common case
+  }
   if (fchown(fd, old.st_uid, old.st_gid) != 0) {
     [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
@@ -324,7 +411,31 @@ std::string describe(const FileStatus& status) {
 FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, size_t count,
                                      std::string& out) {
   FileStatus status;
-  int fd = open_regular(resolve_path(path), O_RDONLY, status);
+  // The name as given is the usual case: one stat then finds it and tells
+  // whether a version kept is still the file.
+  struct stat now;
+  const bool found = stat(path.c_str(), &now) == 0;
+  const std::string target = found ? path : resolve_path(path);
+  std::unique_lock<std::mutex> hold(remembered_mutex);
+  if (remembers(target)) {
+    if ((found || stat(target.c_str(), &now) == 0) && S_ISREG(now.st_mode) &&
+        static_cast<uint64_t>(now.st_size) <= kLargestRemembered) {
+      if (read_remembered(target, now, offset, count, out)) return status;
+      int fd = open_regular(target, O_RDONLY, status);
+      if (fd < 0) return status;
+      std::string whole;
+      if (!read_and_remember(target, fd, whole)) {
+        status = {FileStatus::unreadable, errno};
+        close(fd);
+        return status;
+      }
+      if (offset < whole.size()) out = whole.substr(offset, count);
+      else out.clear();
+      return status;
+    }
+  }
+  hold.unlock();
+  int fd = open_regular(target, O_RDONLY, status);
   if (fd < 0) return status;
   std::string bytes;
   if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 || !read_up_to(fd, count, bytes)) {
@@ -354,9 +465,10 @@ namespace {
 // replace_file, the new file given `mode` (-1: the old file's mode, if any).
 FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
                              Durability durability) {
-  std::string target = resolve_path(path);
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
+  bool exists = stat(path.c_str(), &old) == 0;
+  std::string target = exists ? path : resolve_path(path);
+  if (!exists && target != path) exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return {FileStatus::not_regular};
   std::string tmp;
   int fd = create_temporary(target, tmp);
@@ -365,6 +477,13 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
   if (mode >= 0) fchmod(fd, static_cast<mode_t>(mode));
   bool ok = write_all(fd, bytes) && (durability == Durability::none || flush(fd) == 0);
   int error = errno;
+  // The new version's bytes are kept for the next read when its name is
+  // remembered; the descriptor kept is a second one, so that closing the first
+  // still reports a failed write.
+  std::unique_lock<std::mutex> hold(remembered_mutex);
+  int kept = -1;
+  if (ok && remembers(target)) kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) hold.unlock();
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
@@ -375,9 +494,11 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
     error = errno;
   }
   if (!ok) {
+    if (kept >= 0) close(kept);
     unlink(tmp.c_str());
     return {FileStatus::unwritable, error};
   }
+  if (hold.owns_lock()) remember(target, kept, bytes);
   if (durability == Durability::with_directory) sync_directory(target);
   if (durability == Durability::file_only) note_pending(directory_of(target));
   return {};
@@ -392,6 +513,11 @@ FileStatus replace_file(const std::string& path, std::string_view bytes, Durabil
 FileStatus replace_file_unflushed(const std::string& path, std::string_view bytes,
                                   unsigned mode) {
   return replace_with_mode(path, bytes, static_cast<int>(mode & 07777), Durability::none);
+}
+
+void remember_reads_of(const std::string& name) {
+  std::lock_guard<std::mutex> hold(remembered_mutex);
+  add_once(remembered_names, name);
 }
 
 void sync_directory(const std::string& path) { flush_directory(directory_of(resolve_path(path))); }

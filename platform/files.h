@@ -78,6 +78,13 @@ enum class Durability {
 FileStatus replace_file(const std::string& path, std::string_view bytes,
                         Durability durability = Durability::with_directory);
 
+// Lets reads of files named `name` (in any directory, letter case aside) come
+// from memory while the file is the version this process last read or wrote: a
+// read then costs one stat. Only for files that are replaced whole and never
+// written in place (a write in place within the file system's clock tick of the
+// last read could go unseen). Files of more than 64 KiB are always read.
+void remember_reads_of(const std::string& name);
+
 // Flushes the directory holding `path` to disk, so that the renames and
 // removals made in it survive a crash of the machine. It is no longer pending.
 void sync_directory(const std::string& path);

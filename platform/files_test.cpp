@@ -362,6 +362,65 @@ TEST_F(FilesTest, AProgramExitingNormallyFlushesItsPendingDirectories) {
   }
 }
 
+// A remembered file read again after another program changed it gives the
+// change, however it was made; a read after this process's own replacement
+// gives what that replacement wrote.
+TEST_F(FilesTest, ARememberedFileIsReadAfreshOnceAnotherProgramChangedIt) {
+  struct Case {
+    const char* how;
+    std::function<void()> change;  // makes rec.inf hold "NEW!" or go
+    FileStatus::Kind kind;
+  };
+  const Case cases[] = {
+      {"replaced by a rename",
+       [] {
+         write_raw(".other", "NEW!");
+         ASSERT_EQ(rename(".other", "rec.inf"), 0);
+       },
+       FileStatus::ok},
+      {"written in place, another size", [] { write_raw("rec.inf", "NEW!"); }, FileStatus::ok},
+      {"written in place, same size, a later modification time",
+       [] {
+         write_raw("rec.inf", "NEW!");
+         struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, "rec.inf", later, 0), 0);
+       },
+       FileStatus::ok},
+      {"removed", [] { ASSERT_EQ(unlink("rec.inf"), 0); }, FileStatus::missing},
+  };
+  remember_reads_of("rec.inf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(replace_file("rec.inf", "old"));
+    std::string out;
+    ASSERT_TRUE(read_file("rec.inf", out));
+    EXPECT_EQ(out, "old");
+    ASSERT_TRUE(replace_file("rec.inf", "OLD!"));
+    ASSERT_TRUE(read_file_range("rec.inf", 1, 2, out));
+    EXPECT_EQ(out, "LD");
+    c.change();
+    out = "kept";
+    EXPECT_EQ(read_file("rec.inf", out).kind, c.kind);
+    EXPECT_EQ(out, c.kind == FileStatus::ok ? "NEW!" : "kept");
+  }
+}
+
+// The same name in another directory is another file.
+TEST_F(FilesTest, ARememberedNameInAnotherDirectoryIsAnotherFile) {
+  remember_reads_of("rec.inf");
+  ASSERT_TRUE(replace_file("rec.inf", "here"));
+  std::string out;
+  ASSERT_TRUE(read_file("rec.inf", out));
+  {
+    TempDir other;
+    write_raw("rec.inf", "there");
+    ASSERT_TRUE(read_file("rec.inf", out));
+    EXPECT_EQ(out, "there");
+  }
+  ASSERT_TRUE(read_file("rec.inf", out));
+  EXPECT_EQ(out, "here");
+}
+
 TEST_F(FilesTest, ReadFileOfAFifoWithAWriterStillReturnsAtOnce) {
   ASSERT_EQ(mkfifo("drop.sys", 0666), 0);
   int writer = open("drop.sys", O_RDWR | O_NONBLOCK);  // a writer that never writes
