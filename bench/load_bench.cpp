@@ -1,21 +1,31 @@
 // N callers in one game directory, each a real ORVEK process on its own line
-// with its own drop file, all at the bank's teller at once: each deposits one
-// gold piece and withdraws it again, over and over (each a step that saves
-// charac.inf and bank.inf together under the game directory's lock), for a
-// given time, two ways: with no think time (throughput) and with a caller's
-// think time (0.3 to 2 s between keys, at random). Prints the time from a key
-// to the next prompt (p50, p99, max), the steps saved per second, how much of
-// the time the game directory's lock was held (sampled), and the lost updates:
-// each caller's gold and balance as its own last screen showed them against
-// charac.inf and bank.inf after the calls (must be 0).
-//   load_bench [seconds per measurement, default 10] [N ...: default 1 10 19]
-// N is at most 19: slots 1-19 (slot 0 is the sysop's).
+// with its own drop file, for a given time, two ways: with no think time
+// (throughput) and with a caller's think time (0.3 to 2 s between keys, at
+// random). Two scripts:
+//  - "play": a caller's round of the game, over and over: the town's prompt,
+//    the Evil Grounds for five monster fights (each a save of charac.inf), back
+//    to town, the bank's teller for a deposit of one gold piece and its
+//    withdrawal (each a step saving charac.inf and bank.inf together);
+//  - "bank": the teller only, deposit and withdrawal over and over: every
+//    action a step of two files, the heaviest load the game can get.
+// Prints the time from a key to the next prompt (p50, p99, max), the saves per
+// second (a fight's save or a step), how much of the time the game directory's
+// lock was held (sampled), and the lost updates: each caller's gold and
+// balance as its own last screen showed them against charac.inf and bank.inf
+// after the calls, and every teller's screen against what the caller's own
+// steps made (must be 0).
+//   load_bench [seconds per measurement, default 10] [play|bank|both, default both] [N ...]
+//              [--other=ORVEK]
+// N defaults to 1 10 19 and is at most 19: slots 1-19 (slot 0 is the sysop's).
+// With --other, that build of ORVEK (say, of the previous version) is measured
+// too, each of its lines right after the same line of this build.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +63,14 @@ void add_callers(const std::string& dir, int n) {
     set_text(me.name, ("Caller" + std::to_string(slot)).c_str());
     me.inuse = 1;
     me.gold = kStartGold;
+    // Strong enough to win every fight of the Evil Grounds' first level.
+    me.level = 600;
+    me.strength = 30000;
+    me.agility = 30000;
+    me.hitpoints = 1e15;
+    me.currenthp = 1e15;
+    me.weapondice = 200;
+    me.weaponplus = 30000;
     bank[slot] = kStartBalance;
     write_whole_file(dir + "/DORINFO" + std::to_string(slot) + ".DEF",
                      "BBS\r\nJane\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nCALLER\r\nN" +
@@ -60,6 +78,12 @@ void add_callers(const std::string& dir, int n) {
   }
   write_whole_file(dir + "/charac.inf", std::string(reinterpret_cast<const char*>(table), sizeof table));
   write_whole_file(dir + "/bank.inf", std::string(reinterpret_cast<const char*>(bank), sizeof bank));
+  // Fights enough for any measurement.
+  cfg_rec cfg{};
+  std::string settings = read_whole_file(dir + "/" + kCfgFile);
+  std::memcpy(&cfg, settings.data(), std::min(settings.size(), sizeof cfg));
+  cfg.fightspercall = INT16_MAX;
+  write_whole_file(dir + "/" + kCfgFile, std::string(reinterpret_cast<const char*>(&cfg), sizeof cfg));
 }
 
 // The number after `label` in `shown` (digits and commas), or -1.
@@ -82,6 +106,7 @@ struct Caller {
   int slot = 0;
   std::vector<double> waits_ms;
   int steps = 0;
+  int fights = 0;
   double gold = kStartGold, balance = kStartBalance;  // as its last screen showed
   bool screens_agree = true;  // every screen showed what its own steps made
   bool ended_well = false;
@@ -105,6 +130,30 @@ class Script {
     return got;
   }
 
+  // Sends `keys` (after the think time) and waits for whichever of `prompts`
+  // ends what came first; returns what came.
+  std::string answer_any(const std::string& keys, const std::vector<std::string>& prompts) {
+    if (think_) {
+      std::uniform_int_distribution<int> ms(300, 2000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms(random_)));
+    }
+    auto start = Clock::now();
+    door_.type(keys);
+    std::string got, chunk;
+    while (door_.read_chunk(chunk, 30000)) {
+      got += chunk;
+      bool prompted = false;
+      for (const std::string& p : prompts) prompted = prompted || ends_with(got, p);
+      if (prompted) break;
+    }
+    caller_.waits_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    return got;
+  }
+
+  static bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+
   // Reads the teller's greeting: the balance and the gold on hand.
   void note_greeting(const std::string& got, double gold, double balance) {
     std::string shown = shown_text(got);
@@ -117,23 +166,66 @@ class Script {
     caller_.gold = seen_gold;
   }
 
-  void run(Clock::time_point until) {
-    door_.read_until("(Y/[N]) : ", 30000);
-    answer("N\r", "] --> ");
+  // A deposit of one gold piece and its withdrawal, from the teller's prompt.
+  void deposit_and_withdraw() {
+    answer("1\r", "-> ");
+    answer("n\r", "deposit --> ");
+    note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold - 1, caller_.balance + 1);
+    ++caller_.steps;
+    answer("2\r", "-> ");
+    answer("n\r", "withdraw --> ");
+    note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold + 1, caller_.balance - 1);
+    ++caller_.steps;
+  }
+
+  // From the town's prompt to the teller: the greeting shows what fights left.
+  void to_the_teller() {
     answer("S\r", "decision --> ");
-    note_greeting(answer("Q\r", "Transaction Please --> "), kStartGold, kStartBalance);
-    while (Clock::now() < until) {
-      answer("1\r", "-> ");
-      answer("n\r", "deposit --> ");
-      note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold - 1, caller_.balance + 1);
-      ++caller_.steps;
-      answer("2\r", "-> ");
-      answer("n\r", "withdraw --> ");
-      note_greeting(answer("1\r", "Transaction Please --> "), caller_.gold + 1, caller_.balance - 1);
-      ++caller_.steps;
-    }
+    std::string got = answer("Q\r", "Transaction Please --> ");
+    std::string shown = shown_text(got);
+    // Only the caller's own steps change its balance; fights change its gold.
+    if (number_after(shown, "YouHave$") != caller_.balance) caller_.screens_agree = false;
+    caller_.balance = number_after(shown, "YouHave$");
+    caller_.gold = shown.find("AndAreHoldingNoGold") != std::string::npos
+                       ? 0
+                       : number_after(shown, "YouAreHolding$");
+  }
+
+  void back_to_town() {
     answer("3\r", "decision --> ");
     answer("\r", "] --> ");
+  }
+
+  // From the town's prompt, `count` fights of the Evil Grounds' first level and back.
+  void fight(int count) {
+    answer("D\r", "] --> ");
+    answer("3\r", "[0 exits]--> ");
+    for (int i = 0; i < count; ++i) {
+      std::string keys = "1\r";
+      for (;;) {
+        std::string got = answer_any(keys, {"Make your move --> ", "-More-", "(Y/N)? ", "[0 exits]--> "});
+        if (ends_with(got, "[0 exits]--> ")) break;
+        keys = ends_with(got, "-More-") ? "\r" : ends_with(got, "(Y/N)? ") ? "N\r" : "1\r";
+      }
+      ++caller_.fights;
+    }
+    answer("0\r", "] --> ");
+    answer("6\r", "] --> ");
+  }
+
+  void run(Clock::time_point until, bool play) {
+    door_.read_until("(Y/[N]) : ", 30000);
+    answer("N\r", "] --> ");
+    if (!play) to_the_teller();
+    while (Clock::now() < until) {
+      if (play) {
+        fight(5);
+        to_the_teller();
+      }
+      deposit_and_withdraw();
+      if (play) back_to_town();
+    }
+    if (!play) back_to_town();
     door_.type("*\r");
     caller_.ended_well = door_.wait(30000) == 0;
   }
@@ -180,7 +272,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // Runs n callers for `seconds` and prints one line of figures.
-bool measure(int n, bool think, int seconds) {
+bool measure(const std::string& program, int n, bool think, int seconds, bool play) {
   std::string dir = make_game_dir();
   add_callers(dir, n);
   std::vector<Caller> callers(n);
@@ -188,7 +280,7 @@ bool measure(int n, bool think, int seconds) {
   for (int i = 0; i < n; ++i) {
     callers[i].slot = i + 1;
     doors.push_back(std::make_unique<DoorProcess>(
-        built_program("game/ORVEK"),
+        program,
         std::vector<std::string>{"QBBS", dir + "/DORINFO" + std::to_string(i + 1) + ".DEF", "NO"},
         dir, DoorProcess::Link::kPacket));
   }
@@ -199,7 +291,7 @@ bool measure(int n, bool think, int seconds) {
   auto until = start + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
   for (int i = 0; i < n; ++i) {
-    threads.emplace_back([&, i] { Script(*doors[i], callers[i], think, 1000 + i).run(until); });
+    threads.emplace_back([&, i] { Script(*doors[i], callers[i], think, 1000 + i).run(until, play); });
   }
   for (std::thread& t : threads) t.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -216,20 +308,30 @@ bool measure(int n, bool think, int seconds) {
   std::filesystem::remove_all(dir);
 
   std::vector<double> waits;
-  int steps = 0, lost = 0;
+  int steps = 0, fights = 0, lost = 0;
   bool ended_well = true;
   for (const Caller& c : callers) {
     waits.insert(waits.end(), c.waits_ms.begin(), c.waits_ms.end());
     steps += c.steps;
+    fights += c.fights;
     ended_well = ended_well && c.ended_well;
-    bool agrees = c.screens_agree && double(table[c.slot].gold) == c.gold && bank[c.slot] == c.balance &&
-                  c.gold + c.balance == kStartGold + kStartBalance;
-    if (!agrees) ++lost;
+    // Without fights, every gold piece deposited came back.
+    // A screen shows whole gold pieces; fights may leave a fraction.
+    bool agrees = c.screens_agree && std::fabs(double(table[c.slot].gold) - c.gold) < 1 &&
+                  bank[c.slot] == c.balance &&
+                  (play || c.gold + c.balance == kStartGold + kStartBalance);
+    if (!agrees) {
+      ++lost;
+      std::fprintf(stderr, "caller %d: screens %s; last screen gold %.0f balance %.0f; files gold %.2f balance %.2f\n",
+                   c.slot, c.screens_agree ? "agreed" : "DISAGREED", c.gold, c.balance,
+                   double(table[c.slot].gold), bank[c.slot]);
+    }
   }
-  std::printf("%-8s N=%-3d %6zu prompts  p50 %7.2f  p99 %7.2f  max %8.2f ms  %7.1f steps/s  "
-              "lock held %5.1f %%  lost updates %d  %s  load %s\n",
-              think ? "think" : "no think", n, waits.size(), percentile(waits, 0.5),
-              percentile(waits, 0.99), percentile(waits, 1.0), steps / elapsed,
+  std::printf("%-4s %-8s N=%-3d %6zu prompts  p50 %6.2f  p99 %7.2f  max %8.2f ms  %6.1f saves/s "
+              "(%5.1f steps/s)  lock held %5.1f %%  lost updates %d  %s load %s\n",
+              play ? "play" : "bank", think ? "think" : "no think", n, waits.size(),
+              percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0),
+              (steps + fights) / elapsed, steps / elapsed,
               sampler.samples ? 100.0 * sampler.held / sampler.samples : 0.0, lost,
               ended_well ? "" : "(a call did not end well)", load_before.c_str());
   return lost == 0 && ended_well;
@@ -239,15 +341,36 @@ bool measure(int n, bool think, int seconds) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  std::vector<std::string> args, programs = {built_program("game/ORVEK")};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--other=", 0) == 0) {
+      programs.push_back(arg.substr(8));
+    } else {
+      args.push_back(arg);
+    }
+  }
+  const int seconds = args.size() > 0 ? std::max(1, std::atoi(args[0].c_str())) : 10;
+  const std::string scripts = args.size() > 1 ? args[1] : "both";
   std::vector<int> counts;
-  for (int i = 2; i < argc; ++i) counts.push_back(std::clamp(std::atoi(argv[i]), 1, kSlots - 1));
+  for (size_t i = 2; i < args.size(); ++i) {
+    counts.push_back(std::clamp(std::atoi(args[i].c_str()), 1, kSlots - 1));
+  }
   if (counts.empty()) counts = {1, 10, kSlots - 1};
-  std::printf("load_bench: %d s per measurement; a step is one deposit or withdrawal "
-              "(charac.inf and bank.inf saved together)\n", seconds);
+  std::printf("load_bench: %d s per measurement; a save is a fight's save of charac.inf or a step "
+              "(a deposit or withdrawal: charac.inf and bank.inf saved together)\n", seconds);
+  for (size_t p = 0; p < programs.size(); ++p) std::printf("build %zu: %s\n", p + 1, programs[p].c_str());
   bool ok = true;
-  for (bool think : {false, true}) {
-    for (int n : counts) ok = measure(n, think, seconds) && ok;
+  for (bool play : {true, false}) {
+    if (scripts != "both" && scripts != (play ? "play" : "bank")) continue;
+    for (bool think : {false, true}) {
+      for (int n : counts) {
+        for (size_t p = 0; p < programs.size(); ++p) {
+          if (programs.size() > 1) std::printf("%zu ", p + 1);
+          ok = measure(programs[p], n, think, seconds, play) && ok;
+        }
+      }
+    }
   }
   return ok ? 0 : 1;
 }

@@ -60,28 +60,75 @@ FileStatus read_bank(double (&theirs)[kSlots]) {
   return load_bank(theirs);
 }
 
-// Takes the others' changes to charac.inf into memory, keeping the call's own;
-// the base becomes the file.
-FileStatus refresh_characters() {
-  character_rec theirs[kSlots];
-  FileStatus status = read_characters(theirs);
-  if (!status) return status;
+// Takes `theirs`, charac.inf as just read, into memory, keeping the call's own
+// changes; the base becomes the file.
+void take_their_characters(const character_rec (&theirs)[kSlots]) {
   character_rec merged[kSlots];
   merge_characters(world.character_base, world.character, theirs, world.character_whole, merged);
   std::copy(std::begin(merged), std::end(merged), std::begin(world.character));
   std::copy(std::begin(theirs), std::end(theirs), std::begin(world.character_base));
+}
+
+void take_their_bank(const double (&theirs)[kSlots]) {
+  double merged[kSlots];
+  merge_bank(world.bank_base, world.bankmoney, theirs, world.bank_whole, merged);
+  std::copy(std::begin(merged), std::end(merged), std::begin(world.bankmoney));
+  std::copy(std::begin(theirs), std::end(theirs), std::begin(world.bank_base));
+}
+
+// Takes the others' changes to charac.inf into memory, keeping the call's own.
+FileStatus refresh_characters() {
+  character_rec theirs[kSlots];
+  FileStatus status = read_characters(theirs);
+  if (status) take_their_characters(theirs);
   return status;
 }
 
 FileStatus refresh_bank() {
   double theirs[kSlots];
   FileStatus status = read_bank(theirs);
-  if (!status) return status;
-  double merged[kSlots];
-  merge_bank(world.bank_base, world.bankmoney, theirs, world.bank_whole, merged);
-  std::copy(std::begin(merged), std::end(merged), std::begin(world.bankmoney));
-  std::copy(std::begin(theirs), std::end(theirs), std::begin(world.bank_base));
+  if (status) take_their_bank(theirs);
   return status;
+}
+
+// refresh_call_tables without the lock: charac.inf and bank.inf are each
+// replaced whole by a rename, so a read finds one whole version of each; the
+// two are of one moment when neither changed while both were read and no step
+// was on its way meanwhile (a step's record is in place before its first file
+// is replaced and removed after its last). False, with nothing taken, when
+// that cannot be told or a file cannot be read whole.
+bool refresh_without_lock() {
+  if (step_record_present()) return false;
+  const platform::FileVersion characters = platform::file_version(kCharacterFile);
+  const platform::FileVersion bank = platform::file_version(kBankFile);
+  character_rec their_characters[kSlots];
+  double their_bank[kSlots];
+  if (!read_characters(their_characters) || !read_bank(their_bank)) return false;
+  if (step_record_present() || !(platform::file_version(kCharacterFile) == characters) ||
+      !(platform::file_version(kBankFile) == bank)) {
+    return false;
+  }
+  take_their_characters(their_characters);
+  take_their_bank(their_bank);
+  return true;
+}
+
+// The first half of save_call_characters, without the lock: the call's table
+// merged with charac.inf as it is now, written and flushed ready to replace it.
+// `seen` receives the version merged with. False when charac.inf changed while
+// it was read, cannot be read whole, or the new file cannot be written.
+bool prepare_characters(platform::PreparedReplacement& prepared, character_rec (&result)[kSlots],
+                        platform::FileVersion& seen) {
+  seen = platform::file_version(kCharacterFile);
+  character_rec theirs[kSlots];
+  if (!seen.exists || !read_characters(theirs) ||
+      !(platform::file_version(kCharacterFile) == seen)) {
+    return false;
+  }
+  merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
+  return static_cast<bool>(platform::prepare_replacement(kCharacterFile, bytes_of(result),
+                                                        platform::Durability::file_only,
+                                                        prepared));
 }
 
 // Writes charac.inf and bank.inf as one step and takes them as the call's tables.
@@ -123,13 +170,34 @@ FileStatus load_call_config() {
 FileStatus load_call_bank() { return refresh_bank(); }
 
 FileStatus save_call_characters() {
+  // The version of charac.inf this call's last save made.
+  static platform::FileVersion saved;
+  // While no other program has saved since this call's last save, the save is
+  // written ahead, against charac.inf as it is now, and holds the lock only to
+  // rename it in place, when charac.inf is still that version (and so no step
+  // was finished meanwhile). Otherwise, or when charac.inf changed meanwhile,
+  // it is merged and written under the lock: a busy file would change under a
+  // save written ahead.
+  platform::PreparedReplacement prepared;
+  character_rec result[kSlots];
+  platform::FileVersion seen;
+  const bool ahead = saved.exists && platform::file_version(kCharacterFile) == saved &&
+                     prepare_characters(prepared, result, seen);
   GameLock lock;
   if (!lock.held()) return not_locked(lock);
-  character_rec theirs[kSlots], result[kSlots];
-  if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
-  merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
-  FileStatus status = save_characters(result, platform::Durability::file_only);
-  if (status) take_characters(result);
+  FileStatus status;
+  if (ahead && platform::file_version(kCharacterFile) == seen) {
+    status = platform::commit_replacement(prepared);
+  } else {
+    prepared.discard();
+    character_rec theirs[kSlots];
+    if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
+    merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
+    status = save_characters(result, platform::Durability::file_only);
+  }
+  if (!status) return status;
+  take_characters(result);
+  saved = platform::file_version(kCharacterFile);
   return status;
 }
 
@@ -186,6 +254,7 @@ StepOutcome run_step(const std::function<bool()>& change) {
 }
 
 FileStatus refresh_call_tables() {
+  if (refresh_without_lock()) return {};
   GameLock lock;
   if (!lock.held()) return not_locked(lock);
   FileStatus characters = refresh_characters();

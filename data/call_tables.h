@@ -34,7 +34,10 @@ FileStatus load_call_bank();
 // file but leaves its directory to be flushed where the call ends
 // (platform::sync_pending_directories): a call saves often, and a crash of the
 // machine before the end loses at most the saves since the last flush, never a
-// part of one.
+// part of one. It writes the new file before it takes the lock, merged with
+// charac.inf as it was then, and holds the lock only to rename it, when
+// charac.inf is still that version; else it merges and writes again under the
+// lock.
 FileStatus save_call_characters();
 FileStatus save_call_config();
 
@@ -56,10 +59,11 @@ struct StepOutcome {
 // (world.beaten), `change` is not run and nothing is saved.
 StepOutcome run_step(const std::function<bool()>& change);
 
-// Under the lock, takes the changes other programs made to charac.inf and
-// bank.inf into the call's tables, keeping the call's own unsaved changes. A
-// table whose file cannot be read whole is left as it is; returns the first
-// failure. Every read of charac.inf sets world.beaten when it shows the
+// Takes the changes other programs made to charac.inf and bank.inf into the
+// call's tables, keeping the call's own unsaved changes. Both files are read
+// without the lock when they can be seen to be of one moment, with no step
+// half done; else under the lock. A table whose file cannot be read whole is
+// left as it is; returns the first failure. Every read of charac.inf sets world.beaten when it shows the
 // caller's character, in play, beaten in the arena by another program.
 FileStatus refresh_call_tables();
 

@@ -121,6 +121,11 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
   return apply(changes, failed);
 }
 
+bool step_record_present() {
+  struct stat st;
+  return lstat(kJournalFile, &st) == 0 || errno != ENOENT;
+}
+
 UnfinishedStep read_unfinished_step() {
   UnfinishedStep step;
   struct stat st;

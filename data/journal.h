@@ -45,6 +45,10 @@ struct UnfinishedStep {
 };
 UnfinishedStep read_unfinished_step();
 
+// True when the record of a step is there (finished or not, whole or damaged):
+// one lstat, for a reader that only looks.
+bool step_record_present();
+
 // REQUIRES: the game directory's lock is held.
 // Finishes a step that a killed program left unfinished: replaces its files as
 // the record says, flushes the directory and removes the record. Ok when there

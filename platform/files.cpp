@@ -460,11 +460,12 @@ FileStatus check_replaceable(const std::string& path) {
   return {};
 }
 
-namespace {
-
-// replace_file, the new file given `mode` (-1: the old file's mode, if any).
-FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
-                             Durability durability) {
+// Writes `bytes` to the temporary file of a replacement of `path` (the new
+// file given `mode`; -1: the old file's mode, if any) and flushes it unless
+// `durability` is none. On failure nothing is left behind.
+FileStatus prepare_with_mode(const std::string& path, std::string_view bytes, int mode,
+                             Durability durability, PreparedReplacement& out) {
+  out.discard();
   struct stat old;
   bool exists = stat(path.c_str(), &old) == 0;
   std::string target = exists ? path : resolve_path(path);
@@ -480,16 +481,12 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
   // The new version's bytes are kept for the next read when its name is
   // remembered; the descriptor kept is a second one, so that closing the first
   // still reports a failed write.
-  std::unique_lock<std::mutex> hold(remembered_mutex);
   int kept = -1;
-  if (ok && remembers(target)) kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (kept < 0) hold.unlock();
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  if (ok) {
+    std::lock_guard<std::mutex> hold(remembered_mutex);
+    if (remembers(target)) kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   }
-  if (ok) before_operation();
-  if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+  if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
@@ -498,13 +495,80 @@ FileStatus replace_with_mode(const std::string& path, std::string_view bytes, in
     unlink(tmp.c_str());
     return {FileStatus::unwritable, error};
   }
-  if (hold.owns_lock()) remember(target, kept, bytes);
+  out.target_ = std::move(target);
+  out.temporary_ = std::move(tmp);
+  out.kept_ = kept;
+  if (kept >= 0) out.bytes_.assign(bytes);
+  out.durability_ = durability;
+  return {};
+}
+
+static FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
+                             Durability durability) {
+  PreparedReplacement prepared;
+  FileStatus status = prepare_with_mode(path, bytes, mode, durability, prepared);
+  if (!status) return status;
+  return commit_replacement(prepared);
+}
+
+PreparedReplacement::~PreparedReplacement() { discard(); }
+
+void PreparedReplacement::discard() {
+  if (kept_ >= 0) close(kept_);
+  kept_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  target_.clear();
+  bytes_.clear();
+}
+
+FileStatus prepare_replacement(const std::string& path, std::string_view bytes,
+                               Durability durability, PreparedReplacement& out) {
+  return prepare_with_mode(path, bytes, -1, durability, out);
+}
+
+FileStatus commit_replacement(PreparedReplacement& prepared) {
+  if (!prepared.ready()) return {FileStatus::unwritable, EINVAL};
+  before_operation();
+  if (rename(prepared.temporary_.c_str(), prepared.target_.c_str()) != 0) {
+    FileStatus failed{FileStatus::unwritable, errno};
+    prepared.discard();
+    return failed;
+  }
+  prepared.temporary_.clear();
+  const std::string target = prepared.target_;
+  const Durability durability = prepared.durability_;
+  if (prepared.kept_ >= 0) {
+    std::lock_guard<std::mutex> hold(remembered_mutex);
+    remember(target, prepared.kept_, prepared.bytes_);
+    prepared.kept_ = -1;
+  }
+  prepared.discard();
   if (durability == Durability::with_directory) sync_directory(target);
   if (durability == Durability::file_only) note_pending(directory_of(target));
   return {};
 }
 
-}  // namespace
+bool FileVersion::operator==(const FileVersion& other) const {
+  return exists == other.exists && device == other.device && inode == other.inode &&
+         size == other.size && modified_s == other.modified_s && modified_ns == other.modified_ns &&
+         changed_s == other.changed_s && changed_ns == other.changed_ns;
+}
+
+FileVersion file_version(const std::string& path) {
+  FileVersion version;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && stat(resolve_path(path).c_str(), &st) != 0) return version;
+  version.exists = true;
+  version.device = static_cast<uint64_t>(st.st_dev);
+  version.inode = static_cast<uint64_t>(st.st_ino);
+  version.size = static_cast<uint64_t>(st.st_size);
+  version.modified_s = st.st_mtim.tv_sec;
+  version.modified_ns = st.st_mtim.tv_nsec;
+  version.changed_s = st.st_ctim.tv_sec;
+  version.changed_ns = st.st_ctim.tv_nsec;
+  return version;
+}
 
 FileStatus replace_file(const std::string& path, std::string_view bytes, Durability durability) {
   return replace_with_mode(path, bytes, -1, durability);

@@ -85,6 +85,54 @@ FileStatus replace_file(const std::string& path, std::string_view bytes,
 // last read could go unseen). Files of more than 64 KiB are always read.
 void remember_reads_of(const std::string& name);
 
+// A replacement of one file written ahead (prepare_replacement) and put in
+// place later (commit_replacement): a program may write and flush the new file
+// outside a lock and only rename it while it holds the lock. One not committed
+// is discarded, its temporary file removed, when it is dropped.
+class PreparedReplacement {
+ public:
+  PreparedReplacement() = default;
+  PreparedReplacement(const PreparedReplacement&) = delete;
+  PreparedReplacement& operator=(const PreparedReplacement&) = delete;
+  ~PreparedReplacement();
+
+  bool ready() const { return !temporary_.empty(); }
+  // Removes the temporary file; nothing is replaced.
+  void discard();
+
+ private:
+  friend FileStatus prepare_replacement(const std::string&, std::string_view, Durability,
+                                        PreparedReplacement&);
+  friend FileStatus commit_replacement(PreparedReplacement&);
+  friend FileStatus prepare_with_mode(const std::string&, std::string_view, int, Durability,
+                                      PreparedReplacement&);
+  std::string target_, temporary_;
+  int kept_ = -1;      // the new file, kept open for reads remembered
+  std::string bytes_;  // its bytes, when kept
+  Durability durability_ = Durability::with_directory;
+};
+
+// The first half of replace_file: writes the temporary file and flushes it
+// (unless `durability` is none) into `out`. The old file is untouched.
+FileStatus prepare_replacement(const std::string& path, std::string_view bytes,
+                               Durability durability, PreparedReplacement& out);
+
+// The second half: renames the prepared file over the old one and flushes the
+// directory as its durability asks. Afterwards `prepared` is no longer ready.
+FileStatus commit_replacement(PreparedReplacement& prepared);
+
+// Which version of a file a name leads to: a replacement, or a write in place
+// that the file's clock shows, gives another version.
+struct FileVersion {
+  bool exists = false;
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+  bool operator==(const FileVersion& other) const;
+};
+
+// The version of `path` now (found as resolve_path finds it).
+FileVersion file_version(const std::string& path);
+
 // Flushes the directory holding `path` to disk, so that the renames and
 // removals made in it survive a crash of the machine. It is no longer pending.
 void sync_directory(const std::string& path);
