@@ -14,6 +14,8 @@
 
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
+#include "data/journal.h"
 #include "data/test_support.h"
 #include "data/world.h"
 
@@ -124,6 +126,68 @@ TEST(CallTables, RefreshTakesTheOthersChangesAndKeepsTheCallsOwn) {
   ASSERT_TRUE(save_call_tables());
   EXPECT_EQ(double(on_disk().character[5].gold), 900) << "the call's 700 counted once";
   EXPECT_EQ(on_disk().bank[5], 50);
+}
+
+// A step killed between its two files leaves charac.inf new and bank.inf old:
+// the town's prompt never shows that half, but the step finished.
+TEST(CallTables, ARefreshNeverShowsAStepHalfDone) {
+  GameDir dir;
+  new_game_loaded();
+  OnDisk step = on_disk();
+  step.character[5].gold -= 100;
+  step.bank[5] += 100;
+  test_support::write_raw(kJournalFile,
+                          journal_bytes({{kCharacterFile, std::string(reinterpret_cast<const char*>(
+                                                                           step.character),
+                                                                       sizeof step.character)},
+                                         {kBankFile, std::string(reinterpret_cast<const char*>(
+                                                                     step.bank),
+                                                                 sizeof step.bank)}}));
+  ASSERT_TRUE(save_characters(step.character));  // the step's first file only
+  ASSERT_TRUE(refresh_call_tables());
+  EXPECT_EQ(double(world.character[5].gold), 200);
+  EXPECT_EQ(world.bankmoney[5], 200) << "the step was finished before the files were read";
+  EXPECT_FALSE(std::filesystem::exists(kJournalFile));
+}
+
+// A call's save written ahead of the lock, while another program holds the
+// lock and saves: the other program's change is kept.
+TEST(CallTables, ASaveWrittenAheadKeepsWhatAnotherProgramSavedBeforeItsLock) {
+  GameDir dir;
+  new_game_loaded();
+  world.character[5].gold += 1;
+  ASSERT_TRUE(save_call_characters());  // nobody else has saved since: the next is written ahead
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const std::string ahead = ".charac.inf.tmp." + std::to_string(getpid());
+  pid_t other = fork();
+  if (other == 0) {
+    GameLock lock(0);
+    char c = lock.held() ? 1 : 0;
+    if (write(ready[1], &c, 1) != 1 || c == 0) _exit(1);
+    // Waits until the call has written its save ahead, then saves over it.
+    for (int i = 0; i < 10000 && !std::filesystem::exists(ahead); ++i) usleep(1000);
+    if (!std::filesystem::exists(ahead)) _exit(2);
+    another_program([](OnDisk& d) {
+      d.character[5].gold += 1000;
+      d.character[7].experience = 5;
+    });
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1) << "the other program holds the lock";
+  world.character[5].gold += 10;
+  EXPECT_TRUE(save_call_characters());
+  int status = 0;
+  waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was written ahead";
+  OnDisk disk = on_disk();
+  EXPECT_EQ(double(disk.character[5].gold), 1311);
+  EXPECT_EQ(double(disk.character[7].experience), 5);
+  EXPECT_EQ(double(world.character[5].gold), 1311);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST(CallTables, AReRolledSlotIsWrittenWhole) {
