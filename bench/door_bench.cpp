@@ -5,9 +5,12 @@
 // same way in the same run), and the memory: peak RSS, and RSS and PSS at the
 // town prompt alone and with a second node there too: PSS shares each page among
 // every process mapping it (other programs' too), USS counts the pages no other
-// process maps, what one more node costs at least. Min/median/max over the runs (argument: the number of
-// runs, default 7), with the machine's load. A second argument names another
-// build of ORVEK (say, linked another way), measured too in every run.
+// process maps, what one more node costs at least; of it, the dirty pages (written,
+// so never shared with the file they came from) are what one more node costs
+// at most once its clean pages are in the page cache anyway. Min/median/max over
+// the runs (argument: the number of runs, default 7), with the machine's load.
+// Further arguments name other builds of ORVEK (say, linked another way),
+// measured too in every run, each in turn.
 #include <time.h>
 #include <unistd.h>
 
@@ -105,7 +108,7 @@ struct Run {
   std::string first;
   int menu_writes = 0;
   double idle_cpu_percent = 0;
-  double rss_kib = 0, pss_kib = 0, pss_two_kib = 0, uss_two_kib = 0, peak_kib = 0,
+  double rss_kib = 0, pss_kib = 0, pss_two_kib = 0, uss_two_kib = 0, dirty_two_kib = 0, peak_kib = 0,
          floor_pss_kib = 0;
   int code = -1;
 };
@@ -134,8 +137,8 @@ Run run_once(const std::string& program, bool idle) {
                          DoorProcess::Link::kPacket);
       to_town(second, "Other");
       run.pss_two_kib = proc_kib(door.pid(), "smaps_rollup", "Pss:");
-      run.uss_two_kib = proc_kib(door.pid(), "smaps_rollup", "Private_Clean:") +
-                        proc_kib(door.pid(), "smaps_rollup", "Private_Dirty:");
+      run.dirty_two_kib = proc_kib(door.pid(), "smaps_rollup", "Private_Dirty:");
+      run.uss_two_kib = proc_kib(door.pid(), "smaps_rollup", "Private_Clean:") + run.dirty_two_kib;
       second.type("*\r");
       second.wait();
     }
@@ -162,7 +165,7 @@ Run run_once(const std::string& program, bool idle) {
 }
 
 struct Series {
-  std::vector<double> first, floor, ratio, rss, pss, pss_two, uss_two, peak, floor_pss;
+  std::vector<double> first, floor, ratio, rss, pss, pss_two, uss_two, dirty_two, peak, floor_pss;
   Run one;
   bool all_ok = true;
 
@@ -176,6 +179,7 @@ struct Series {
     pss.push_back(r.pss_kib / 1024);
     pss_two.push_back(r.pss_two_kib / 1024);
     uss_two.push_back(r.uss_two_kib / 1024);
+    dirty_two.push_back(r.dirty_two_kib / 1024);
     peak.push_back(r.peak_kib / 1024);
     floor_pss.push_back(r.floor_pss_kib / 1024);
   }
@@ -191,6 +195,7 @@ struct Series {
     print_spread("PSS at the town prompt, one node", pss, "MB");
     print_spread("PSS at the town prompt, two nodes", pss_two, "MB");
     print_spread("USS (private) with two nodes", uss_two, "MB");
+    print_spread("  of it dirty (written) pages", dirty_two, "MB");
     print_spread("PSS of the floor", floor_pss, "MB");
     std::printf("writes for the town menu+prompt:      %d (goal: a handful)\n", one.menu_writes);
     std::printf("CPU while idle 3 s at the prompt:     %.2f %% of one core (goal: under 1 %%)\n",
@@ -203,18 +208,20 @@ struct Series {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const std::string program = built_program("game/ORVEK");
-  const std::string other = argc > 2 ? argv[2] : "";
+  std::vector<std::string> programs = {built_program("game/ORVEK")};
+  for (int i = 2; i < argc; ++i) programs.push_back(argv[i]);
   const std::string load_before = load_average();
-  Series mine, theirs;
+  std::vector<Series> series(programs.size());
   for (int i = 0; i < runs; ++i) {
-    mine.add(run_once(program, i == 0));
-    if (!other.empty()) theirs.add(run_once(other, i == 0));
+    for (size_t p = 0; p < programs.size(); ++p) series[p].add(run_once(programs[p], i == 0));
   }
   std::printf("door_bench: %d runs, each the door then its floor (a trivial C program)\n", runs);
   std::printf("load average (1, 5, 15 min):         %s before, %s after\n", load_before.c_str(),
               load_average().c_str());
-  mine.print(program);
-  if (!other.empty()) theirs.print(other);
-  return mine.all_ok && (other.empty() || theirs.all_ok) ? 0 : 1;
+  bool all_ok = true;
+  for (size_t p = 0; p < programs.size(); ++p) {
+    series[p].print(programs[p]);
+    all_ok = all_ok && series[p].all_ok;
+  }
+  return all_ok ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -32,17 +31,20 @@ bool stderr_is_stdout() {
 
 // Rewrites the realm's web pages from the files the call has just saved. A web
 // directory that cannot be written only costs a line on standard error, or on
-// the local screen when standard error is the caller's line.
+// the local screen when standard error is the caller's line. (No standard
+// stream object here: the door never sets up iostreams.)
 void publish_pages() {
   const int64_t now = devices.clock->now();
   const std::tm date = devices.clock->local_time(now);
+  std::ostringstream why;
+  web::publish_realm(date, "ORVEK", why);
+  const std::string problems = why.str();
+  if (problems.empty()) return;
   if (session.local == 0 && stderr_is_stdout()) {
-    std::ostringstream why;
-    web::publish_realm(date, "ORVEK", why);
-    if (!why.str().empty()) local_write(why.str());
-    return;
+    local_write(problems);
+  } else {
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, problems.data(), problems.size());
   }
-  web::publish_realm(date, "ORVEK", std::cerr);
 }
 
 // Tells the sysop (local screen, and standard error unless the local text goes
