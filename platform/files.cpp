@@ -262,6 +262,25 @@ int open_regular(const std::string& path, int flags, FileStatus& status) {
   return fd;
 }
 
+// The version of the file `st` describes (see FileVersion).
+FileVersion version_of(const struct stat& st) {
+  FileVersion version;
+  version.exists = true;
+  version.device = static_cast<uint64_t>(st.st_dev);
+  version.inode = static_cast<uint64_t>(st.st_ino);
+  version.size = static_cast<uint64_t>(st.st_size);
+  version.modified_s = st.st_mtim.tv_sec;
+  version.modified_ns = st.st_mtim.tv_nsec;
+  version.changed_s = st.st_ctim.tv_sec;
+  version.changed_ns = st.st_ctim.tv_nsec;
+  return version;
+}
+
+// `count` bytes of `whole` from byte `offset`: fewer where it ends first.
+std::string range_of(const std::string& whole, uint64_t offset, size_t count) {
+  return offset < whole.size() ? whole.substr(offset, count) : std::string();
+}
+
 // Files read from memory while they are unchanged (remember_reads_of): the
 // bytes of the version last read or written, with a descriptor of it kept open,
 // so that its inode cannot be freed and its number given to another file while
@@ -273,19 +292,13 @@ constexpr size_t kLargestRemembered = 64 * 1024;
 struct RememberedFile {
   std::string path;  // as resolved
   int fd = -1;
-  struct stat version {};
+  FileVersion version;
   std::string bytes;
 };
 
 std::mutex remembered_mutex;
 std::vector<std::string> remembered_names;
 std::vector<RememberedFile> remembered;
-
-bool same_version(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
 
 // True when reads of `path` (as resolved) may be kept: its name was given to
 // remember_reads_of, letter case aside.
@@ -304,23 +317,24 @@ RememberedFile* remembered_file(const std::string& path) {
   return nullptr;
 }
 
-// Keeps `bytes` as the version of `path` that descriptor `fd` holds (taking
-// `fd`); forgets the file instead when that version cannot be told.
-void remember(const std::string& path, int fd, std::string_view bytes) {
+// Keeps `bytes` as the version of `path` that descriptor `fd` holds, as fstat
+// showed it before the bytes were taken (taking `fd`); forgets the file instead
+// when the bytes cannot be that version.
+void remember(const std::string& path, int fd, const struct stat& st, std::string_view bytes) {
   RememberedFile* file = remembered_file(path);
   if (file == nullptr) {
     remembered.push_back(RememberedFile{path, -1, {}, {}});
     file = &remembered.back();
   }
   if (file->fd >= 0) close(file->fd);
-  file->fd = fd;
-  if (fd < 0 || fstat(fd, &file->version) != 0 || bytes.size() > kLargestRemembered ||
-      static_cast<uint64_t>(file->version.st_size) != bytes.size()) {
-    if (fd >= 0) close(fd);
-    file->fd = -1;
-    file->bytes.clear();
+  file->fd = -1;
+  file->bytes.clear();
+  if (bytes.size() > kLargestRemembered || static_cast<uint64_t>(st.st_size) != bytes.size()) {
+    close(fd);
     return;
   }
+  file->fd = fd;
+  file->version = version_of(st);
   file->bytes.assign(bytes);
 }
 
@@ -329,18 +343,19 @@ void remember(const std::string& path, int fd, std::string_view bytes) {
 bool read_remembered(const std::string& path, const struct stat& now, uint64_t offset,
                      size_t count, std::string& out) {
   RememberedFile* file = remembered_file(path);
-  if (file == nullptr || file->fd < 0 || !same_version(file->version, now)) return false;
-  if (offset < file->bytes.size()) out = file->bytes.substr(offset, count);
-  else out.clear();
+  if (file == nullptr || file->fd < 0 || !(file->version == version_of(now))) return false;
+  out = range_of(file->bytes, offset, count);
   return true;
 }
 
-// Reads the whole of `fd` (a regular file of `size` bytes, at most
-// kLargestRemembered) and keeps it as `path`'s version.
+// Reads the whole of `fd`, at most kLargestRemembered bytes, into `whole` and
+// keeps it as `path`'s version (taking `fd`). False, with `fd` still the
+// caller's, when it cannot be read.
 bool read_and_remember(const std::string& path, int fd, std::string& whole) {
+  struct stat st;
   whole.clear();
-  if (!read_up_to(fd, kLargestRemembered + 1, whole)) return false;
-  remember(path, fd, whole);
+  if (fstat(fd, &st) != 0 || !read_up_to(fd, kLargestRemembered + 1, whole)) return false;
+  remember(path, fd, st, whole);
   return true;
 }
 
@@ -429,8 +444,7 @@ FileStatus read_file_range_from_disk(const std::string& path, uint64_t offset, s
         close(fd);
         return status;
       }
-      if (offset < whole.size()) out = whole.substr(offset, count);
-      else out.clear();
+      out = range_of(whole, offset, count);
       return status;
     }
   }
@@ -504,7 +518,7 @@ FileStatus prepare_with_mode(const std::string& path, std::string_view bytes, in
 }
 
 static FileStatus replace_with_mode(const std::string& path, std::string_view bytes, int mode,
-                             Durability durability) {
+                                    Durability durability) {
   PreparedReplacement prepared;
   FileStatus status = prepare_with_mode(path, bytes, mode, durability, prepared);
   if (!status) return status;
@@ -540,7 +554,12 @@ FileStatus commit_replacement(PreparedReplacement& prepared) {
   const Durability durability = prepared.durability_;
   if (prepared.kept_ >= 0) {
     std::lock_guard<std::mutex> hold(remembered_mutex);
-    remember(target, prepared.kept_, prepared.bytes_);
+    struct stat st;  // after the rename, which changes the file's change time
+    if (fstat(prepared.kept_, &st) == 0) {
+      remember(target, prepared.kept_, st, prepared.bytes_);
+    } else {
+      close(prepared.kept_);
+    }
     prepared.kept_ = -1;
   }
   prepared.discard();
@@ -556,18 +575,9 @@ bool FileVersion::operator==(const FileVersion& other) const {
 }
 
 FileVersion file_version(const std::string& path) {
-  FileVersion version;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 && stat(resolve_path(path).c_str(), &st) != 0) return version;
-  version.exists = true;
-  version.device = static_cast<uint64_t>(st.st_dev);
-  version.inode = static_cast<uint64_t>(st.st_ino);
-  version.size = static_cast<uint64_t>(st.st_size);
-  version.modified_s = st.st_mtim.tv_sec;
-  version.modified_ns = st.st_mtim.tv_nsec;
-  version.changed_s = st.st_ctim.tv_sec;
-  version.changed_ns = st.st_ctim.tv_nsec;
-  return version;
+  if (stat(path.c_str(), &st) != 0 && stat(resolve_path(path).c_str(), &st) != 0) return {};
+  return version_of(st);
 }
 
 FileStatus replace_file(const std::string& path, std::string_view bytes, Durability durability) {
