@@ -70,17 +70,6 @@ double proc_kib(pid_t pid, const char* file, const std::string& name) {
   return 0;
 }
 
-struct Spread {
-  double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {values.front(), median, values.back()};
-}
-
 void print_spread(const char* what, const std::vector<double>& values, const char* unit) {
   Spread s = spread(values);
   std::printf("%-36s %7.2f %7.2f %7.2f %s\n", what, s.min, s.median, s.max, unit);

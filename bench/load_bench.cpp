@@ -15,10 +15,12 @@
 // after the calls, and every teller's screen against what the caller's own
 // steps made (must be 0).
 //   load_bench [seconds per measurement, default 10] [play|bank|both, default both] [N ...]
-//              [--other=ORVEK]
+//              [--runs=K] [--other=ORVEK]
 // N defaults to 1 10 19 and is at most 19: slots 1-19 (slot 0 is the sysop's).
 // With --other, that build of ORVEK (say, of the previous version) is measured
-// too, each of its lines right after the same line of this build.
+// too, each of its lines right after the same line of this build. With
+// --runs, every line is measured K times (the builds in turn) and min, median
+// and max over the runs follow.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -272,7 +274,19 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // Runs n callers for `seconds` and prints one line of figures.
-bool measure(const std::string& program, int n, bool think, int seconds, bool play) {
+// The figures of one measurement.
+struct Line {
+  size_t prompts = 0;
+  double p50 = 0, p99 = 0, max = 0;  // ms from a key to the next prompt
+  double saves = 0, steps = 0;       // per second
+  double lock_held = 0;              // per cent of the samples
+  int lost = 0;
+  bool ended_well = true;
+  std::string load;
+};
+
+// Runs n callers for `seconds` and returns the figures.
+Line measure(const std::string& program, int n, bool think, int seconds, bool play) {
   std::string dir = make_game_dir();
   add_callers(dir, n);
   std::vector<Caller> callers(n);
@@ -327,14 +341,53 @@ bool measure(const std::string& program, int n, bool think, int seconds, bool pl
                    double(table[c.slot].gold), bank[c.slot]);
     }
   }
-  std::printf("%-4s %-8s N=%-3d %6zu prompts  p50 %6.2f  p99 %7.2f  max %8.2f ms  %6.1f saves/s "
-              "(%5.1f steps/s)  lock held %5.1f %%  lost updates %d  %s load %s\n",
-              play ? "play" : "bank", think ? "think" : "no think", n, waits.size(),
-              percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0),
-              (steps + fights) / elapsed, steps / elapsed,
-              sampler.samples ? 100.0 * sampler.held / sampler.samples : 0.0, lost,
-              ended_well ? "" : "(a call did not end well)", load_before.c_str());
-  return lost == 0 && ended_well;
+  Line line;
+  line.prompts = waits.size();
+  line.p50 = percentile(waits, 0.5);
+  line.p99 = percentile(waits, 0.99);
+  line.max = percentile(waits, 1.0);
+  line.saves = (steps + fights) / elapsed;
+  line.steps = steps / elapsed;
+  line.lock_held = sampler.samples ? 100.0 * sampler.held / sampler.samples : 0.0;
+  line.lost = lost;
+  line.ended_well = ended_well;
+  line.load = load_before;
+  return line;
+}
+
+void print_line(const char* label, const Line& l) {
+  std::printf("%s %6zu prompts  p50 %6.2f  p99 %7.2f  max %8.2f ms  %6.1f saves/s (%5.1f steps/s)"
+              "  lock held %5.1f %%  lost updates %d%s  load %s\n",
+              label, l.prompts, l.p50, l.p99, l.max, l.saves, l.steps, l.lock_held, l.lost,
+              l.ended_well ? "" : " (a call did not end well)", l.load.c_str());
+}
+
+void print_spread(const char* label, const char* what, const std::vector<double>& values) {
+  Spread s = spread(values);
+  std::printf("%s   %-18s %8.2f %8.2f %8.2f\n", label, what, s.min, s.median, s.max);
+}
+
+// Prints min, median and max over the runs of one measurement.
+void print_summary(const char* label, const std::vector<Line>& runs) {
+  std::vector<double> p50, p99, max, saves, steps, held;
+  int lost = 0;
+  for (const Line& l : runs) {
+    p50.push_back(l.p50);
+    p99.push_back(l.p99);
+    max.push_back(l.max);
+    saves.push_back(l.saves);
+    steps.push_back(l.steps);
+    held.push_back(l.lock_held);
+    lost += l.lost;
+  }
+  std::printf("%s   over %zu runs:          min   median      max   (lost updates in all: %d)\n",
+              label, runs.size(), lost);
+  print_spread(label, "prompt p50 ms", p50);
+  print_spread(label, "prompt p99 ms", p99);
+  print_spread(label, "prompt max ms", max);
+  print_spread(label, "saves/s", saves);
+  print_spread(label, "steps/s", steps);
+  print_spread(label, "lock held %", held);
 }
 
 }  // namespace
@@ -342,10 +395,13 @@ bool measure(const std::string& program, int n, bool think, int seconds, bool pl
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args, programs = {built_program("game/ORVEK")};
+  int runs = 1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.rfind("--other=", 0) == 0) {
       programs.push_back(arg.substr(8));
+    } else if (arg.rfind("--runs=", 0) == 0) {
+      runs = std::max(1, std::atoi(arg.c_str() + 7));
     } else {
       args.push_back(arg);
     }
@@ -357,20 +413,38 @@ int main(int argc, char** argv) {
     counts.push_back(std::clamp(std::atoi(args[i].c_str()), 1, kSlots - 1));
   }
   if (counts.empty()) counts = {1, 10, kSlots - 1};
-  std::printf("load_bench: %d s per measurement; a save is a fight's save of charac.inf or a step "
-              "(a deposit or withdrawal: charac.inf and bank.inf saved together)\n", seconds);
+  std::printf("load_bench: %d s per measurement, %d runs; a save is a fight's save of charac.inf "
+              "or a step (a deposit or withdrawal: charac.inf and bank.inf saved together)\n",
+              seconds, runs);
+  std::printf("load average (1, 5, 15 min) at the start: %s\n", load_average().c_str());
   for (size_t p = 0; p < programs.size(); ++p) std::printf("build %zu: %s\n", p + 1, programs[p].c_str());
   bool ok = true;
   for (bool play : {true, false}) {
     if (scripts != "both" && scripts != (play ? "play" : "bank")) continue;
     for (bool think : {false, true}) {
       for (int n : counts) {
+        std::vector<std::vector<Line>> lines(programs.size());
+        std::vector<std::string> labels;
         for (size_t p = 0; p < programs.size(); ++p) {
-          if (programs.size() > 1) std::printf("%zu ", p + 1);
-          ok = measure(programs[p], n, think, seconds, play) && ok;
+          char label[64];
+          std::snprintf(label, sizeof label, "%s%s %-8s N=%-3d", programs.size() > 1 ? std::to_string(p + 1).append(" ").c_str() : "",
+                        play ? "play" : "bank", think ? "think" : "no think", n);
+          labels.push_back(label);
+        }
+        for (int r = 0; r < runs; ++r) {
+          for (size_t p = 0; p < programs.size(); ++p) {
+            Line line = measure(programs[p], n, think, seconds, play);
+            print_line(labels[p].c_str(), line);
+            ok = ok && line.lost == 0 && line.ended_well;
+            lines[p].push_back(line);
+          }
+        }
+        if (runs > 1) {
+          for (size_t p = 0; p < programs.size(); ++p) print_summary(labels[p].c_str(), lines[p]);
         }
       }
     }
   }
+  std::printf("load average (1, 5, 15 min) at the end: %s\n", load_average().c_str());
   return ok ? 0 : 1;
 }
