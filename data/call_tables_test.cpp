@@ -435,6 +435,32 @@ TEST(CallTables, ADepositKilledAtAnyOperationMovesAllOfItOrNone) {
       });
 }
 
+// A call's save written ahead of the lock, killed at any operation: charac.inf
+// is the old file or the new one, whole, and nothing of it is left behind.
+TEST(CallTables, ASaveWrittenAheadKilledAtAnyOperationIsWholeOrNotMade) {
+  GameDir dir;
+  test_support::crash_at_every_operation(
+      [] {
+        ann_and_bob();
+        world.character[5].gold += 1;
+        ASSERT_TRUE(save_call_characters());  // the next save is written ahead
+      },
+      [] {
+        world.character[5].gold += 10;
+        world.character[5].experience += 5;
+        save_call_characters();
+      },
+      [](int n, test_support::Crash) {
+        OnDisk disk = on_disk();
+        const bool none = double(disk.character[5].gold) == 1001;
+        const bool all = double(disk.character[5].gold) == 1011 &&
+                         double(disk.character[5].experience) == double(world.character[5].experience) + 5;
+        EXPECT_TRUE(none || all) << "killed at operation " << n << ": gold "
+                                 << double(disk.character[5].gold);
+        EXPECT_TRUE(test_support::temporary_files().empty()) << "killed at operation " << n;
+      });
+}
+
 TEST(CallTables, ATransferPaysOnlyWhatTheGiverHoldsOnDiskNow) {
   GameDir dir;
   ann_and_bob();
