@@ -189,6 +189,7 @@ class RecordingLine : public platform::Line {
     return up;
   }
   int input_fd() const override { return inner_->input_fd(); }
+  void after_wait() override { inner_->after_wait(); }
   bool feed_next() override {
     bool fed = [&] { DeviceCall call; return inner_->feed_next(); }();
     recorder->add(tag::kLineFed, {fed ? 1 : 0});
