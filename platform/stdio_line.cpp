@@ -265,7 +265,8 @@ class FdLine : public Line {
   size_t in_pos_ = 0;
   std::string out_;  // sent and not yet flushed
   bool terminal_;  // in_fd_ is a terminal
-  bool input_seen_ = false;    // the last look found input, not read since
+  // What the device told since the line's last write or wait (forget_device()).
+  bool input_seen_ = false;   // the last look found input, not read since
   bool caller_seen_ = false;  // the last look found no hang-up
   bool dcd_seen_ = false;     // DCD was high when last asked
   bool lost_ = false;
