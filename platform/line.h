@@ -49,8 +49,10 @@ class Line {
   virtual int input_fd() const = 0;
 
   // Tells the line that the door has waited (on input_fd() or otherwise, e.g. for
-  // a shell): what it learned from its device before is out of date.
-  virtual void after_wait() {}
+  // a shell): what it learned from its device before is out of date. `events`:
+  // what a poll() for POLLIN | POLLRDHUP on input_fd() reported as the wait
+  // ended, 0 when there was none.
+  virtual void after_wait([[maybe_unused]] short events = 0) {}
 
   // In-memory lines: lets the scripted caller type its next piece. Returns false
   // when there is nothing more to come. Real lines return false.

@@ -131,7 +131,14 @@ class FdLine : public Line {
 
   int input_fd() const override { return closed_ ? -1 : in_fd_; }
 
-  void after_wait() override { forget_device(); }
+  void after_wait(short events = 0) override {
+    forget_device();
+    // Woken by input with the caller there: the read that follows needs no look.
+    if ((events & POLLIN) && !(events & kHangUpEvents)) {
+      input_seen_ = true;
+      caller_seen_ = true;
+    }
+  }
 
   void close() override {
     if (closed_) return;

@@ -262,6 +262,18 @@ TEST_F(LineTest, HangUpDropsCarrierSeenByReceive) {
   }
 }
 
+// What the caller typed before hanging up is read first; then the line is gone.
+TEST_F(LineTest, TypedBeforeAHangUpIsReceivedThenTheCarrierIsGone) {
+  SocketPair pair;
+  auto line = open_fd_line(pair.door.get(), pair.door.get());
+  EXPECT_TRUE(line->carrier());
+  write_all(pair.caller.get(), "y");
+  pair.caller.reset();
+  EXPECT_EQ(line->receive(), 'y');
+  EXPECT_FALSE(line->carrier());
+  EXPECT_EQ(line->receive(), -1);
+}
+
 TEST_F(LineTest, FailedWriteDropsCarrierAndPendingOutput) {
   SocketPair pair;
   // The caller stops reading but its end stays open: only the write can tell.

@@ -32,19 +32,26 @@ bool feed_scripts(Line* line, Keyboard& keyboard) {
 
 // Blocks in poll() on the descriptors that are not negative, for at most
 // `timeout_ms` (negative: no limit). Empties the signal descriptor when it woke
-// the wait (or may have: an interrupted poll).
-void poll_until_ready(int line_fd, int keyboard_fd, int timeout_ms) {
+// the wait (or may have: an interrupted poll). Returns what poll() reported for
+// `line_fd` (asked for POLLIN and POLLRDHUP), 0 when nothing.
+short poll_until_ready(int line_fd, int keyboard_fd, int timeout_ms) {
   pollfd fds[3];
   nfds_t count = 0;
-  for (int fd : {line_fd, keyboard_fd, signal_fd()}) {
-    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+  int line_at = -1;
+  int signal_at = -1;
+  if (line_fd >= 0) {
+    line_at = static_cast<int>(count);
+    fds[count++] = pollfd{line_fd, POLLIN | POLLRDHUP, 0};
+  }
+  if (keyboard_fd >= 0) fds[count++] = pollfd{keyboard_fd, POLLIN, 0};
+  if (signal_fd() >= 0) {
+    signal_at = static_cast<int>(count);
+    fds[count++] = pollfd{signal_fd(), POLLIN, 0};
   }
   // EINTR and errors return too: the caller looks again.
-  bool signalled = poll(fds, count, timeout_ms) < 0;
-  for (nfds_t i = 0; i < count; ++i) {
-    if (fds[i].fd == signal_fd() && fds[i].revents != 0) signalled = true;
-  }
-  if (signalled) clear_signal_fd();
+  int woken = poll(fds, count, timeout_ms);
+  if (woken < 0 || (signal_at >= 0 && fds[signal_at].revents != 0)) clear_signal_fd();
+  return woken > 0 && line_at >= 0 ? fds[line_at].revents : 0;
 }
 
 // `clock` null: no time limit.
@@ -61,8 +68,8 @@ void wait(Line* line, Keyboard& keyboard, Clock* clock, int seconds) {
   if (line_fd >= 0 || keyboard_fd >= 0) {
     // The longest wait poll() takes in milliseconds is some 24 days.
     int timeout_ms = clock != nullptr ? std::clamp(seconds, 0, INT_MAX / 1000) * 1000 : -1;
-    poll_until_ready(line_fd, keyboard_fd, timeout_ms);
-    if (line != nullptr) line->after_wait();
+    short line_events = poll_until_ready(line_fd, keyboard_fd, timeout_ms);
+    if (line != nullptr) line->after_wait(line_events);
     return;
   }
   if (clock == nullptr) throw ScriptExhausted();
