@@ -36,8 +36,8 @@ class Line {
   // True when receive() would return a byte.
   virtual bool input_waiting() = 0;
 
-  // Drops what the caller has typed and the door has not yet taken; the device
-  // is always asked, so nothing typed before the call stays.
+  // Drops what the caller has typed and the door has not yet taken. The device
+  // is always asked, however recently it was: nothing typed before this stays.
   virtual void discard_input() = 0;
 
   // False once the caller is gone: end of file, EIO, hang-up or error on poll, a
