@@ -83,6 +83,7 @@ void dosshell() {
     int terminal = devices.console ? devices.console->terminal_fd() : -1;
     if (devices.console) devices.console->suspend();
     devices.run_shell(platform::shell_command(), terminal);
+    if (devices.line) devices.line->after_wait();
     if (devices.console) devices.console->resume();
     savescreen(0);
   }

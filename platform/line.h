@@ -1,6 +1,14 @@
 // The caller's line: a byte channel with a carrier. Output is collected and
 // written in as few writes as possible when flushed (the door flushes before every
 // wait and at exit); input is taken one byte at a time without blocking.
+//
+// A line on a device asks it for input whenever nothing read is left, but
+// remembers what a look found of the caller (still there, or hung up; and input
+// found waiting) until its next write or the next wait on its descriptor
+// (after_wait()): asking for the carrier again in between costs nothing. A
+// hang-up after the device was last asked is therefore seen at the latest after
+// the line's next write or wait, which the door makes before every wait for input;
+// a wait on input_fd() wakes for it at once.
 #pragma once
 
 #include <deque>
@@ -18,7 +26,7 @@ class Line {
   virtual void send(std::string_view bytes) = 0;
 
   // Writes all pending output. Returns false when the carrier is gone; then the
-  // rest of the output is dropped.
+  // rest of the output is dropped. A write makes the line ask its device afresh.
   virtual bool flush() = 0;
 
   // Returns the next byte the caller typed (0-255), or -1 when none is waiting.
@@ -28,15 +36,23 @@ class Line {
   // True when receive() would return a byte.
   virtual bool input_waiting() = 0;
 
-  // Drops what the caller has typed and the door has not yet taken.
+  // Drops what the caller has typed and the door has not yet taken. The device
+  // is always asked, however recently it was: nothing typed before this stays.
   virtual void discard_input() = 0;
 
   // False once the caller is gone: end of file, EIO, hang-up or error on poll, a
-  // failed write, SIGHUP, or (on a serial device) DCD low. Stays false.
+  // failed write, SIGHUP (seen at once), or (on a serial device) DCD low. Stays
+  // false.
   virtual bool carrier() = 0;
 
   // Descriptor to poll for input, or -1 for an in-memory line.
   virtual int input_fd() const = 0;
+
+  // Tells the line that the door has waited (on input_fd() or otherwise, e.g. for
+  // a shell): what it learned from its device before is out of date. `events`:
+  // what a poll() for POLLIN | POLLRDHUP on input_fd() reported as the wait
+  // ended, 0 when there was none.
+  virtual void after_wait([[maybe_unused]] short events = 0) {}
 
   // In-memory lines: lets the scripted caller type its next piece. Returns false
   // when there is nothing more to come. Real lines return false.

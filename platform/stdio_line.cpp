@@ -62,7 +62,7 @@ constexpr size_t kReadChunk = 4096;
 class FdLine : public Line {
  public:
   FdLine(int in_fd, int out_fd, const FdLineOptions& options)
-      : in_fd_(in_fd), out_fd_(out_fd), options_(options) {
+      : in_fd_(in_fd), out_fd_(out_fd), options_(options), terminal_(isatty(in_fd) == 1) {
     if (options_.raw_mode) enter_raw_mode();
   }
   ~FdLine() override { close(); }
@@ -76,6 +76,8 @@ class FdLine : public Line {
       lose_carrier();
       return false;
     }
+    if (out_.empty()) return true;
+    forget_device();
     if (!write_all()) {
       lose_carrier();
       return false;
@@ -99,7 +101,8 @@ class FdLine : public Line {
     in_.clear();
     in_pos_ = 0;
     if (closed_ || lost_) return;
-    if (isatty(in_fd_)) tcflush(in_fd_, TCIFLUSH);
+    if (terminal_) tcflush(in_fd_, TCIFLUSH);
+    input_seen_ = false;  // the flush may have taken it
     while (fill()) {
       in_.clear();
       in_pos_ = 0;
@@ -108,13 +111,34 @@ class FdLine : public Line {
 
   bool carrier() override {
     if (closed_ || lost_) return false;
-    if (hangup_received() || device_hung_up() || (options_.carrier_detect && !dcd_high())) {
+    if (hangup_received()) {
       lose_carrier();
+      return false;
     }
-    return !lost_;
+    if (!caller_seen_ && (look() & kHangUpEvents)) {
+      lose_carrier();
+      return false;
+    }
+    if (options_.carrier_detect && !dcd_seen_) {
+      if (!dcd_high()) {
+        lose_carrier();
+        return false;
+      }
+      dcd_seen_ = true;
+    }
+    return true;
   }
 
   int input_fd() const override { return closed_ ? -1 : in_fd_; }
+
+  void after_wait(short events = 0) override {
+    forget_device();
+    // Woken by input with the caller there: the read that follows needs no look.
+    if ((events & POLLIN) && !(events & kHangUpEvents)) {
+      input_seen_ = true;
+      caller_seen_ = true;
+    }
+  }
 
   void close() override {
     if (closed_) return;
@@ -136,16 +160,37 @@ class FdLine : public Line {
     out_.clear();
   }
 
+  // Forgets what the device told: the next question asks it again.
+  void forget_device() {
+    input_seen_ = false;
+    caller_seen_ = false;
+    dcd_seen_ = false;
+  }
+
+  // Asks the device, without waiting, whether input is waiting and whether the
+  // caller's side hung up, in one poll, and remembers the answer. Returns the
+  // events poll reported (0 when it failed).
+  short look() {
+    pollfd p{in_fd_, POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) < 0) return 0;
+    input_seen_ = p.revents & POLLIN;
+    caller_seen_ = !(p.revents & kHangUpEvents);
+    return p.revents;
+  }
+
   // Reads what the device has ready without blocking. Returns true when bytes
-  // arrived; end of file, a read error or a hang-up drop the carrier.
+  // arrived; end of file, a read error or a hang-up drop the carrier. Input the
+  // last look found is read without asking again; no input is never remembered.
   bool fill() {
     if (closed_ || lost_) return false;
-    pollfd p{in_fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return false;
-    if (!(p.revents & POLLIN)) {
-      if (p.revents & kHangUpEvents) lose_carrier();
-      return false;
+    if (!input_seen_) {
+      short events = look();
+      if (!input_seen_) {
+        if (events & kHangUpEvents) lose_carrier();
+        return false;
+      }
     }
+    input_seen_ = false;  // the read may not take all there is
     if (in_pos_ == in_.size()) {
       in_.clear();
       in_pos_ = 0;
@@ -159,12 +204,6 @@ class FdLine : public Line {
     bool retry = n < 0 && (read_error == EINTR || read_error == EAGAIN || read_error == EWOULDBLOCK);
     if (!retry) lose_carrier();
     return false;
-  }
-
-  // Returns true when poll reports the input side hung up or in error.
-  bool device_hung_up() const {
-    pollfd p{in_fd_, POLLRDHUP, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & kHangUpEvents);
   }
 
   // Returns false only when the modem reports DCD low; a device without modem
@@ -209,7 +248,7 @@ class FdLine : public Line {
   }
 
   void enter_raw_mode() {
-    if (!isatty(in_fd_) || tcgetattr(in_fd_, &saved_) != 0) return;
+    if (!terminal_ || tcgetattr(in_fd_, &saved_) != 0) return;
     termios raw = saved_;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
@@ -232,6 +271,11 @@ class FdLine : public Line {
   std::string in_;  // read from the device, taken from in_pos_ on
   size_t in_pos_ = 0;
   std::string out_;  // sent and not yet flushed
+  bool terminal_;  // in_fd_ is a terminal
+  // What the device told since the line's last write or wait (forget_device()).
+  bool input_seen_ = false;   // the last look found input, not read since
+  bool caller_seen_ = false;  // the last look found no hang-up
+  bool dcd_seen_ = false;     // DCD was high when last asked
   bool lost_ = false;
   bool closed_ = false;
   bool raw_ = false;         // the terminal is in raw mode; saved_ holds its settings

@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -83,7 +85,10 @@ std::string read_available(int fd, int timeout_ms, size_t limit = 1 << 20) {
 
 // Returns the next byte of `line`, waiting up to ten seconds for a pty to pass it.
 int receive_soon(Line& line) {
-  if (!line.input_waiting()) readable(line.input_fd(), 10000);
+  if (!line.input_waiting()) {
+    readable(line.input_fd(), 10000);
+    line.after_wait();
+  }
   return line.receive();
 }
 
@@ -191,18 +196,57 @@ const HangUp kSocketHangUps[] = {
     {"SIGHUP", [](SocketPair&) { raise(SIGHUP); }, false},
 };
 
+// What the door does between asking for the carrier and asking again: after
+// either the line asks its device afresh, so a hang-up meanwhile is seen.
+struct Between {
+  const char* name;
+  void (*act)(Line&);
+};
+
+const Between kBetween[] = {
+    {"a wait", [](Line& line) { line.after_wait(); }},
+    {"a write (printing goes on)",
+     [](Line& line) {
+       line.send("You hit the Vortex for 12 points!\r\n");
+       line.flush();
+     }},
+};
+
 TEST_F(LineTest, HangUpDropsCarrierSeenByCarrier) {
   for (const HangUp& hang_up : kSocketHangUps) {
-    SCOPED_TRACE(hang_up.name);
-    reset_signals_for_testing();
+    for (const Between& between : kBetween) {
+      SCOPED_TRACE(std::string(hang_up.name) + ", then " + between.name);
+      reset_signals_for_testing();
+      SocketPair pair;
+      auto line = open_fd_line(pair.door.get(), pair.door.get());
+      EXPECT_TRUE(line->carrier());
+      hang_up.act(pair);
+      between.act(*line);
+      EXPECT_FALSE(line->carrier());
+      line->send("lost");
+      EXPECT_FALSE(line->flush());
+      EXPECT_FALSE(line->carrier());  // stays lost
+    }
+  }
+}
+
+// The carrier learned from a look at the input does not hide what was typed.
+TEST_F(LineTest, TypedAheadIsReceivedWhateverTheCarrierCheckSaw) {
+  for (const Between& between : kBetween) {
+    SCOPED_TRACE(between.name);
     SocketPair pair;
     auto line = open_fd_line(pair.door.get(), pair.door.get());
+    EXPECT_EQ(line->receive(), -1);  // asked the device: nothing, caller there
+    write_all(pair.caller.get(), "1");
     EXPECT_TRUE(line->carrier());
-    hang_up.act(pair);
-    EXPECT_FALSE(line->carrier());
-    line->send("lost");
-    EXPECT_FALSE(line->flush());
-    EXPECT_FALSE(line->carrier());  // stays lost
+    EXPECT_EQ(line->receive(), '1') << "typed before the door asked again";
+    write_all(pair.caller.get(), "2\r");
+    EXPECT_TRUE(line->carrier());
+    between.act(*line);
+    EXPECT_TRUE(line->carrier());
+    EXPECT_EQ(line->receive(), '2');
+    EXPECT_EQ(line->receive(), '\r');
+    EXPECT_EQ(line->receive(), -1);
   }
 }
 
@@ -216,6 +260,18 @@ TEST_F(LineTest, HangUpDropsCarrierSeenByReceive) {
     EXPECT_EQ(line->receive(), -1);
     EXPECT_FALSE(line->carrier());
   }
+}
+
+// What the caller typed before hanging up is read first; then the line is gone.
+TEST_F(LineTest, TypedBeforeAHangUpIsReceivedThenTheCarrierIsGone) {
+  SocketPair pair;
+  auto line = open_fd_line(pair.door.get(), pair.door.get());
+  EXPECT_TRUE(line->carrier());
+  write_all(pair.caller.get(), "y");
+  pair.caller.reset();
+  EXPECT_EQ(line->receive(), 'y');
+  EXPECT_FALSE(line->carrier());
+  EXPECT_EQ(line->receive(), -1);
 }
 
 TEST_F(LineTest, FailedWriteDropsCarrierAndPendingOutput) {
@@ -319,14 +375,32 @@ TEST_F(LineTest, PtyPassesBytesUntranslatedAndWithoutEcho) {
 }
 
 TEST_F(LineTest, PtyDiscardInputDropsTypedAhead) {
-  Pty pty;
-  auto line = open_fd_line(pty.slave.get(), pty.slave.get());
-  write_all(pty.master.get(), "typed ahead");
-  ASSERT_TRUE(readable(pty.slave.get(), 10000));
-  line->discard_input();
-  EXPECT_FALSE(line->input_waiting());
-  write_all(pty.master.get(), "n");
-  EXPECT_EQ(receive_soon(*line), 'n');
+  struct Case {
+    const char* name;
+    bool asked_first;  // the line saw the input waiting before the discard
+  };
+  for (const Case& c : {Case{"unseen", false}, Case{"seen by a carrier check", true}}) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    auto line = open_fd_line(pty.slave.get(), pty.slave.get());
+    write_all(pty.master.get(), "typed ahead");
+    ASSERT_TRUE(readable(pty.slave.get(), 10000));
+    if (c.asked_first) {
+      EXPECT_TRUE(line->carrier());
+    }
+    // The terminal's own flush empties the device: a read must not follow.
+    std::future<bool> waiting = std::async(std::launch::async, [&] {
+      line->discard_input();
+      return line->input_waiting();
+    });
+    if (waiting.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      write_all(pty.master.get(), "!");  // lets the stuck read go
+      FAIL() << "the line blocked in a read after the discard";
+    }
+    EXPECT_FALSE(waiting.get());
+    write_all(pty.master.get(), "n");
+    EXPECT_EQ(receive_soon(*line), 'n');
+  }
 }
 
 TEST_F(LineTest, PtyMasterClosedDropsCarrier) {
@@ -334,6 +408,7 @@ TEST_F(LineTest, PtyMasterClosedDropsCarrier) {
   auto line = open_fd_line(pty.slave.get(), pty.slave.get());
   EXPECT_TRUE(line->carrier());
   pty.master.reset();
+  line->after_wait();  // the door waits on its line before it asks again
   EXPECT_FALSE(line->carrier());
   EXPECT_EQ(line->receive(), -1);
   line->send("gone");

@@ -256,6 +256,7 @@ TEST_F(WaitTest, RealLineWakesOnEveryKindOfEnd) {
   };
   const Case cases[] = {
       {"caller hangs up", [](SocketPair& p) { hang_up(p); }, false},
+      {"caller shuts down writing", [](SocketPair& p) { shutdown(p.caller, SHUT_WR); }, false},
       {"SIGHUP", [](SocketPair&) { kill(getpid(), SIGHUP); }, false},
       {"SIGTERM", [](SocketPair&) { kill(getpid(), SIGTERM); }, true},
   };

@@ -189,6 +189,7 @@ class RecordingLine : public platform::Line {
     return up;
   }
   int input_fd() const override { return inner_->input_fd(); }
+  void after_wait(short events = 0) override { inner_->after_wait(events); }
   bool feed_next() override {
     bool fed = [&] { DeviceCall call; return inner_->feed_next(); }();
     recorder->add(tag::kLineFed, {fed ? 1 : 0});
