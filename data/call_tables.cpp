@@ -170,30 +170,35 @@ FileStatus load_call_config() {
 FileStatus load_call_bank() { return refresh_bank(); }
 
 FileStatus save_call_characters() {
-  // The save is written ahead, against charac.inf as it is now, and holds the
-  // lock only to rename it in place, when charac.inf is still that version (and
-  // so no step was finished meanwhile). A file that keeps changing under it (a
-  // busy game) is merged and written under the lock after a few tries.
-  constexpr int kTriesAhead = 3;
-  for (int tries = 0; tries < kTriesAhead; ++tries) {
-    platform::PreparedReplacement prepared;
-    character_rec result[kSlots];
-    platform::FileVersion seen;
-    if (!prepare_characters(prepared, result, seen)) break;
-    GameLock lock;
-    if (!lock.held()) return not_locked(lock);
-    if (!(platform::file_version(kCharacterFile) == seen)) continue;
-    FileStatus status = platform::commit_replacement(prepared);
-    if (status) take_characters(result);
-    return status;
-  }
+  // The version of charac.inf this call's last save made.
+  static platform::FileVersion saved;
+  // While no other program has saved since this call's last save, the save is
+  // written ahead, against charac.inf as it is now, and holds the lock only to
+  // rename it in place, when charac.inf is still that version (and so no step
+  // was finished meanwhile). Otherwise, or when charac.inf changed meanwhile,
+  // it is merged and written under the lock: in a busy game the file would
+  // change under saves written ahead, and writing them again costs the disk
+  // more than the lock saves.
+  platform::PreparedReplacement prepared;
+  character_rec result[kSlots];
+  platform::FileVersion seen;
+  const bool ahead = saved.exists && platform::file_version(kCharacterFile) == saved &&
+                     prepare_characters(prepared, result, seen);
   GameLock lock;
   if (!lock.held()) return not_locked(lock);
-  character_rec theirs[kSlots], result[kSlots];
-  if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
-  merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
-  FileStatus status = save_characters(result, platform::Durability::file_only);
-  if (status) take_characters(result);
+  FileStatus status;
+  if (ahead && platform::file_version(kCharacterFile) == seen) {
+    status = platform::commit_replacement(prepared);
+  } else {
+    prepared.discard();
+    character_rec theirs[kSlots];
+    if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
+    merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
+    status = save_characters(result, platform::Durability::file_only);
+  }
+  if (!status) return status;
+  take_characters(result);
+  saved = platform::file_version(kCharacterFile);
   return status;
 }
 
