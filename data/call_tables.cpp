@@ -60,11 +60,16 @@ FileStatus read_bank(double (&theirs)[kSlots]) {
   return load_bank(theirs);
 }
 
+// The call's characters merged onto `theirs`, charac.inf as just read.
+void merge_call_characters(const character_rec (&theirs)[kSlots], character_rec (&merged)[kSlots]) {
+  merge_characters(world.character_base, world.character, theirs, world.character_whole, merged);
+}
+
 // Takes `theirs`, charac.inf as just read, into memory, keeping the call's own
 // changes; the base becomes the file.
 void take_their_characters(const character_rec (&theirs)[kSlots]) {
   character_rec merged[kSlots];
-  merge_characters(world.character_base, world.character, theirs, world.character_whole, merged);
+  merge_call_characters(theirs, merged);
   std::copy(std::begin(merged), std::end(merged), std::begin(world.character));
   std::copy(std::begin(theirs), std::end(theirs), std::begin(world.character_base));
 }
@@ -125,7 +130,7 @@ bool prepare_characters(platform::PreparedReplacement& prepared, character_rec (
       !(platform::file_version(kCharacterFile) == seen)) {
     return false;
   }
-  merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
+  merge_call_characters(theirs, result);
   return static_cast<bool>(platform::prepare_replacement(kCharacterFile, bytes_of(result),
                                                         platform::Durability::file_only,
                                                         prepared));
@@ -193,7 +198,7 @@ FileStatus save_call_characters() {
     prepared.discard();
     character_rec theirs[kSlots];
     if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
-    merge_characters(world.character_base, world.character, theirs, world.character_whole, result);
+    merge_call_characters(theirs, result);
     status = save_characters(result, platform::Durability::file_only);
   }
   if (!status) return status;
@@ -222,8 +227,7 @@ FileStatus save_call_tables() {
   double their_bank[kSlots], bank[kSlots];
   if (FileStatus read = read_characters(their_characters); !mergeable(read)) return read;
   if (FileStatus read = read_bank(their_bank); !mergeable(read)) return read;
-  merge_characters(world.character_base, world.character, their_characters,
-                   world.character_whole, characters);
+  merge_call_characters(their_characters, characters);
   merge_bank(world.bank_base, world.bankmoney, their_bank, world.bank_whole, bank);
   return write_tables(characters, bank);
 }
