@@ -1,5 +1,7 @@
 #include "data/call_tables.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -10,9 +12,17 @@
 #include "data/journal.h"
 #include "data/merge.h"
 #include "data/owners.h"
+#include "data/save_chain.h"
 #include "data/world.h"
 
 namespace {
+
+// The lock a call's tables take: they read the latest version of charac.inf
+// themselves (data/save_chain.h), so a save on its way is not settled for them.
+class CallLock : public GameLock {
+ public:
+  CallLock() : GameLock(kLockWaitMs, Unfinished::finish, Published::latest) {}
+};
 
 // A save's result when the game directory's lock could not be had.
 FileStatus not_locked(const GameLock& lock) { return {FileStatus::unwritable, lock.error(), 0, 0}; }
@@ -42,10 +52,13 @@ void note_beaten(const character_rec (&theirs)[kSlots]) {
 }
 
 // Reads charac.inf as it is now into `theirs`, over a copy of the call's base:
-// where the file is missing the base stands in for it.
+// where the file is missing the base stands in for it. Under a CallLock the
+// latest version is read, which may be a save published and not yet in place.
 FileStatus read_characters(character_rec (&theirs)[kSlots]) {
   std::copy(std::begin(world.character_base), std::end(world.character_base), std::begin(theirs));
-  FileStatus status = load_characters(theirs);
+  const int lock_fd = held_lock_file();
+  FileStatus status =
+      lock_fd >= 0 ? read_latest_characters(lock_fd, theirs) : load_characters(theirs);
   if (status) note_beaten(theirs);
   return status;
 }
@@ -136,6 +149,47 @@ bool prepare_characters(platform::PreparedReplacement& prepared, character_rec (
                                                         prepared));
 }
 
+// The file of a save of this call published and not put in place by it (its
+// flush or its second lock failed): others may still need it, and a save of
+// this process cannot write its temporary file while it is there.
+std::string left_behind;
+
+// REQUIRES: the lock is held on `lock_fd`.
+// Puts the file left behind in place when it is still the latest version, then
+// removes what is left of it.
+FileStatus clear_left_behind(int lock_fd) {
+  if (left_behind.empty()) return {};
+  const SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.settled() && chain.owner == getpid()) {
+    if (FileStatus settled = settle_save_chain(lock_fd, true); !settled) return settled;
+  }
+  FileStatus removed = platform::remove_file(left_behind);
+  if (removed) left_behind.clear();
+  return removed;
+}
+
+// REQUIRES: the lock is held on `lock_fd` (a CallLock).
+// The first half of a busy save: merges the call's table onto the latest
+// version of charac.inf into `result`, writes it without a flush into
+// `prepared` and publishes it; `published` receives its number. Where the count
+// cannot be kept (0), the save is flushed and put in place here instead.
+FileStatus publish_call_characters(int lock_fd, platform::PreparedReplacement& prepared,
+                                   character_rec (&result)[kSlots], uint64_t& published) {
+  if (FileStatus cleared = clear_left_behind(lock_fd); !cleared) return cleared;
+  character_rec theirs[kSlots];
+  if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
+  merge_call_characters(theirs, result);
+  if (FileStatus status = platform::prepare_replacement(kCharacterFile, bytes_of(result),
+                                                        platform::Durability::none, prepared);
+      !status) {
+    return status;
+  }
+  published = publish_characters(lock_fd, prepared);
+  if (published != 0) return {};
+  if (FileStatus flushed = platform::flush_prepared(prepared); !flushed) return flushed;
+  return platform::commit_replacement(prepared);
+}
+
 // Writes charac.inf and bank.inf as one step and takes them as the call's tables.
 FileStatus write_tables(const character_rec (&characters)[kSlots], const double (&bank)[kSlots]) {
   FileStatus status = replace_files({{kCharacterFile, bytes_of(characters)},
@@ -175,40 +229,56 @@ FileStatus load_call_config() {
 FileStatus load_call_bank() { return refresh_bank(); }
 
 FileStatus save_call_characters() {
-  // The version of charac.inf this call's last save made.
+  // The version of charac.inf this call's last save left in place.
   static platform::FileVersion saved;
   // While no other program has saved since this call's last save, the save is
   // written ahead, against charac.inf as it is now, and holds the lock only to
-  // rename it in place, when charac.inf is still that version (and so no step
-  // was finished meanwhile). Otherwise, or when charac.inf changed meanwhile,
-  // it is merged and written under the lock: in a busy game the file would
-  // change under saves written ahead, and writing them again costs the disk
-  // more than the lock saves.
+  // rename it in place, when charac.inf is still that version and nothing is
+  // published (so no step was finished and no save is on its way meanwhile).
+  // Otherwise it is merged under the lock onto the latest version and
+  // published, flushed without the lock, and put in place under the lock
+  // again (data/save_chain.h).
   platform::PreparedReplacement prepared;
   character_rec result[kSlots];
   platform::FileVersion seen;
   const bool ahead = saved.exists && platform::file_version(kCharacterFile) == saved &&
                      prepare_characters(prepared, result, seen);
-  GameLock lock;
-  if (!lock.held()) return not_locked(lock);
-  FileStatus status;
-  if (ahead && platform::file_version(kCharacterFile) == seen) {
-    status = platform::commit_replacement(prepared);
-  } else {
-    prepared.discard();
-    character_rec theirs[kSlots];
-    if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
-    merge_call_characters(theirs, result);
-    status = save_characters(result, platform::Durability::file_only);
+  uint64_t published = 0;
+  {
+    CallLock lock;
+    if (!lock.held()) return not_locked(lock);
+    const int lock_fd = held_lock_file();
+    if (ahead && read_save_chain(lock_fd).settled() &&
+        platform::file_version(kCharacterFile) == seen) {
+      if (FileStatus status = platform::commit_replacement(prepared); !status) return status;
+    } else {
+      prepared.discard();
+      if (FileStatus status = publish_call_characters(lock_fd, prepared, result, published);
+          !status) {
+        return status;
+      }
+    }
   }
-  if (!status) return status;
+  if (published != 0) {
+    // Flushed outside the lock; on any failure the file stays for others.
+    left_behind = prepared.temporary();
+    FileStatus flushed = platform::flush_prepared(prepared);
+    run_before_commit_hook();
+    CallLock lock;
+    if (!lock.held()) return not_locked(lock);
+    if (!flushed) return flushed;
+    if (FileStatus status = commit_characters(held_lock_file(), published, prepared); !status) {
+      return status;
+    }
+    left_behind.clear();
+  }
   take_characters(result);
   saved = platform::file_version(kCharacterFile);
-  return status;
+  return {};
 }
 
 FileStatus save_call_config() {
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) return not_locked(lock);
   config_rec theirs = world.config_base;
   if (FileStatus read = load_config(theirs); !mergeable(read)) return read;
@@ -221,7 +291,7 @@ FileStatus save_call_config() {
 }
 
 FileStatus save_call_tables() {
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) return not_locked(lock);
   character_rec their_characters[kSlots], characters[kSlots];
   double their_bank[kSlots], bank[kSlots];
@@ -234,7 +304,7 @@ FileStatus save_call_tables() {
 
 StepOutcome run_step(const std::function<bool()>& change) {
   StepOutcome outcome;
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) {
     outcome.status = not_locked(lock);
     return outcome;
@@ -260,7 +330,7 @@ StepOutcome run_step(const std::function<bool()>& change) {
 
 FileStatus refresh_call_tables() {
   if (refresh_without_lock()) return {};
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) return not_locked(lock);
   FileStatus characters = refresh_characters();
   FileStatus bank = refresh_bank();
@@ -274,7 +344,7 @@ void rewrite_whole(int slot) {
 
 TakenSlot take_slot(std::string_view username, std::string_view name) {
   TakenSlot taken;
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) {
     taken.status = not_locked(lock);
     return taken;
@@ -308,7 +378,7 @@ TakenSlot take_slot(std::string_view username, std::string_view name) {
 }
 
 FileStatus add_vote(int answer, vote_rec& votes) {
-  GameLock lock;
+  CallLock lock;
   if (!lock.held()) return not_locked(lock);
   vote_rec now{};
   if (FileStatus status = load_votes(now); !status) return status;

@@ -16,6 +16,7 @@
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
 #include "data/journal.h"
+#include "data/save_chain.h"
 #include "data/test_support.h"
 #include "data/world.h"
 
@@ -541,6 +542,99 @@ TEST(CallTables, ANewCallersSlotKilledAtAnyOperationIsMadeWholeOrNotAtAll) {
         const bool not_made = disk.character[1].inuse == 0 && disk.bank[1] == 777;
         EXPECT_TRUE(made || not_made) << "killed at operation " << n;
       });
+}
+
+// A busy save (merged and published under the lock, flushed without it, put in
+// place under the lock again) killed at any operation: the next program finds
+// charac.inf the old file or the new one, whole, and nothing left behind. One
+// killed between its flush and its second hold is put in place by the next.
+TEST(CallTables, ABusySaveKilledAtAnyOperationIsWholeOrNotMade) {
+  GameDir dir;
+  bool put_in_place_by_the_next = false;
+  test_support::crash_at_every_operation(
+      [] { ann_and_bob(); },  // another program saved last: the save is not written ahead
+      [] {
+        world.character[5].gold += 10;
+        save_call_characters();
+      },
+      [&](int n, test_support::Crash how) {
+        OnDisk disk = on_disk();
+        const double gold = double(disk.character[5].gold);
+        EXPECT_TRUE(gold == 1000 || gold == 1010) << "killed at operation " << n << ": gold " << gold;
+        EXPECT_EQ(text_of(disk.character[6].username), "Bob") << "killed at operation " << n;
+        EXPECT_TRUE(test_support::temporary_files().empty()) << "killed at operation " << n;
+        GameLock lock;
+        EXPECT_TRUE(read_save_chain(held_lock_file()).settled()) << "killed at operation " << n;
+        if (how == test_support::Crash::killed && gold == 1010) put_in_place_by_the_next = true;
+      });
+  EXPECT_TRUE(put_in_place_by_the_next);
+}
+
+// A call's busy save on its way (published and flushed, not yet in place) while
+// another program goes on: whatever that program does, the save's change is
+// kept, and the save does not put its file over a newer one.
+TEST(CallTables, ASaveOnItsWayIsKeptWhateverAnotherProgramDoesMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    double bob_gold, bob_balance;
+  };
+  const Case cases[] = {
+      {"a call's save",
+       [] {
+         world.character[6].gold += 5;
+         EXPECT_TRUE(save_call_characters());
+       },
+       405, 100},
+      {"a call's step",
+       [] {
+         StepOutcome step = run_step([] {
+           world.character[6].gold -= 100;
+           world.bankmoney[6] += 100;
+           return true;
+         });
+         EXPECT_TRUE(step.saved);
+       },
+       300, 200},
+      {"a utility's lock",
+       [] {
+         GameLock lock;  // settles: charac.inf is then the latest version
+         character_rec table[kSlots];
+         ASSERT_TRUE(load_characters(table));
+         EXPECT_EQ(double(table[5].gold), 1010);
+       },
+       400, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir dir;
+    ann_and_bob();  // another program saved last: the saves are not written ahead
+    int flushed[2], go[2];
+    ASSERT_EQ(pipe(flushed), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t call = fork();
+    if (call == 0) {
+      before_commit_for_testing([&] {
+        char c = 1;
+        if (write(flushed[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+      });
+      world.character[5].gold += 10;
+      _exit(save_call_characters() ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(flushed[0], &byte, 1), 1) << "the call's save was published and flushed";
+    c.meanwhile();
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(call, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the call's save succeeded";
+    OnDisk disk = on_disk();
+    EXPECT_EQ(double(disk.character[5].gold), 1010);
+    EXPECT_EQ(double(disk.character[6].gold), c.bob_gold);
+    EXPECT_EQ(disk.bank[6], c.bob_balance);
+    EXPECT_TRUE(test_support::temporary_files().empty());
+    for (int fd : {flushed[0], flushed[1], go[0], go[1]}) close(fd);
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string centred(const std::string& text) {
 }
 
 bool append_daily_log(const char* name, const std::string& text) {
-  GameLock lock;  // held or not, the entry is written
+  // Held or not, the entry is written; charac.inf is not read.
+  GameLock lock(kLockWaitMs, GameLock::Unfinished::finish, GameLock::Published::latest);
   return static_cast<bool>(platform::append_file(name, platform::to_dos_text(text)));
 }
 

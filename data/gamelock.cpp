@@ -15,6 +15,7 @@
 
 #include "data/gamefiles.h"
 #include "data/journal.h"
+#include "data/save_chain.h"
 
 namespace {
 
@@ -203,9 +204,16 @@ off_t mark_byte(std::string_view username) {
 
 }  // namespace
 
-GameLock::GameLock(int wait_ms, Unfinished unfinished) {
+GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
   if (directory_lock.depth > 0) {
     ++directory_lock.depth;
+    if (published == Published::settle && unfinished == Unfinished::finish) {
+      published_ = settle_save_chain(directory_lock.fd, true);
+      if (!published_) {
+        error_ = published_.error != 0 ? published_.error : EIO;
+        --directory_lock.depth;
+      }
+    }
     return;
   }
   int fd = directory_lock_file();
@@ -214,12 +222,22 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished) {
     return;
   }
   error_ = lock_byte(fd, kDirectoryByte, wait_ms);
-  if (error_ == 0 && unfinished == Unfinished::finish) {
-    step_ = finish_unfinished_step();
-    if (!step_) error_ = step_.kind == FileStatus::damaged ? EBADMSG : step_.error;
-    if (error_ != 0) unlock_byte(fd, kDirectoryByte);
+  if (error_ != 0) return;
+  directory_lock.depth = 1;
+  if (unfinished == Unfinished::leave) return;
+  // A save published by a program that was killed is put in place before the
+  // stale temporary files are swept; one still on its way is kept from the sweep.
+  published_ = settle_save_chain(fd, published == Published::settle);
+  if (published_) {
+    const SaveChain chain = read_save_chain(fd);
+    step_ = finish_unfinished_step(chain.settled() ? std::string() : chain.file);
   }
-  if (error_ == 0) directory_lock.depth = 1;
+  if (!published_ || !step_) {
+    const FileStatus& failed = published_ ? step_ : published_;
+    error_ = failed.kind == FileStatus::damaged ? EBADMSG : failed.error != 0 ? failed.error : EIO;
+    directory_lock.depth = 0;
+    unlock_byte(fd, kDirectoryByte);
+  }
 }
 
 GameLock::~GameLock() {
@@ -228,7 +246,10 @@ GameLock::~GameLock() {
   unlock_byte(directory_lock.fd, kDirectoryByte);
 }
 
+int held_lock_file() { return directory_lock.depth > 0 ? directory_lock.fd : -1; }
+
 std::string GameLock::problem() const {
+  if (!published_) return file_problem(kCharacterFile, published_);
   if (!step_) return file_problem(kJournalFile, step_) + ": a step left unfinished by a crash";
   return lock_problem(error_);
 }

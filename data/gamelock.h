@@ -33,8 +33,17 @@ class GameLock {
     finish,  // finishes it first (every program that reads or writes the game)
     leave,   // leaves it as it is (a check that only looks)
   };
-  // Waits up to `wait_ms` for the lock; 0 tries once.
-  explicit GameLock(int wait_ms = kLockWaitMs, Unfinished unfinished = Unfinished::finish);
+  // What a holder does with a save of charac.inf published but not yet in place
+  // (data/save_chain.h).
+  enum class Published {
+    settle,  // puts it in place first, so that charac.inf is the latest version
+    latest,  // leaves it while its program runs: the holder reads the latest
+             // version itself, or does not read charac.inf at all
+  };
+  // Waits up to `wait_ms` for the lock; 0 tries once. A holder that leaves an
+  // unfinished step also leaves what is published.
+  explicit GameLock(int wait_ms = kLockWaitMs, Unfinished unfinished = Unfinished::finish,
+                    Published published = Published::settle);
   ~GameLock();
   GameLock(const GameLock&) = delete;
   GameLock& operator=(const GameLock&) = delete;
@@ -53,8 +62,12 @@ class GameLock {
 
  private:
   int error_ = 0;
-  platform::FileStatus step_;  // finishing an unfinished step
+  platform::FileStatus step_;       // finishing an unfinished step
+  platform::FileStatus published_;  // putting a published save in place
 };
+
+// The open lock file while this process holds the game directory's lock, else -1.
+int held_lock_file();
 
 // Returns why a lock could not be taken, in a few words: "the game directory is
 // locked by another program" for ETIMEDOUT, else "orvek.lck: <system error>".

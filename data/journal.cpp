@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
+#include "data/save_chain.h"
 
 namespace {
 
@@ -51,7 +53,15 @@ bool take_size(const std::string& bytes, size_t& at, size_t& size) {
   return true;
 }
 
-FileStatus apply(const std::vector<FileChange>& changes, std::string* failed) {
+// True when the step replaces charac.inf.
+bool replaces_characters(const std::vector<FileChange>& changes) {
+  for (const FileChange& change : changes) {
+    if (change.name == kCharacterFile) return true;
+  }
+  return false;
+}
+
+FileStatus apply_changes(const std::vector<FileChange>& changes, std::string* failed) {
   for (const FileChange& change : changes) {
     FileStatus status =
         platform::replace_file(change.name, change.bytes, platform::Durability::none);
@@ -59,6 +69,12 @@ FileStatus apply(const std::vector<FileChange>& changes, std::string* failed) {
       if (failed != nullptr) *failed = change.name;
       return status;
     }
+  }
+  // The step's charac.inf was merged onto the latest version: every save
+  // published before it is in it. Counted before the record goes, so that no
+  // older save can be put in place over the step.
+  if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
+    mark_all_in_place(lock_fd);
   }
   platform::sync_file_system(kJournalFile);
   return platform::remove_file(kJournalFile);
@@ -110,6 +126,9 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
   if (changes.size() == 1) {
     FileStatus status = platform::replace_file(changes[0].name, changes[0].bytes);
     if (!status && failed != nullptr) *failed = changes[0].name;
+    if (int lock_fd = held_lock_file(); status && lock_fd >= 0 && replaces_characters(changes)) {
+      mark_all_in_place(lock_fd);
+    }
     return status;
   }
   if (FileStatus status = platform::replace_file(kJournalFile, journal_bytes(changes),
@@ -118,7 +137,7 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
     if (failed != nullptr) *failed = kJournalFile;
     return status;
   }
-  return apply(changes, failed);
+  return apply_changes(changes, failed);
 }
 
 bool step_record_present() {
@@ -139,11 +158,11 @@ UnfinishedStep read_unfinished_step() {
   return step;
 }
 
-FileStatus finish_unfinished_step() {
-  platform::remove_stale_temporaries_once(".");
+FileStatus finish_unfinished_step(const std::string& keep) {
+  platform::remove_stale_temporaries_once(".", keep);
   UnfinishedStep step = read_unfinished_step();
   if (!step.present) return {};
   if (!step.status) return step.status;
   if (step.damaged) return {FileStatus::damaged};
-  return apply(step.changes, nullptr);
+  return apply_changes(step.changes, nullptr);
 }

@@ -144,12 +144,15 @@ bool is_stale_temporary(std::string_view name, const std::string& prefix) {
 
 // Removes the temporary files that killed saves left behind in `dir`: those of
 // saves with `prefix`, or of any save when it is empty.
-void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix,
+                              const std::string& keep = "") {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   std::vector<std::string> stale;
   while (dirent* entry = readdir(d)) {
-    if (is_stale_temporary(entry->d_name, prefix)) stale.push_back(entry->d_name);
+    if (entry->d_name != keep && is_stale_temporary(entry->d_name, prefix)) {
+      stale.push_back(entry->d_name);
+    }
   }
   closedir(d);
   for (const std::string& name : stale) unlink((dir + "/" + name).c_str());
@@ -530,7 +533,7 @@ PreparedReplacement::~PreparedReplacement() { discard(); }
 void PreparedReplacement::discard() {
   if (kept_ >= 0) close(kept_);
   kept_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty() && !keep_) unlink(temporary_.c_str());
   temporary_.clear();
   target_.clear();
   bytes_.clear();
@@ -566,6 +569,39 @@ FileStatus commit_replacement(PreparedReplacement& prepared) {
   if (durability == Durability::with_directory) sync_directory(target);
   if (durability == Durability::file_only) note_pending(directory_of(target));
   return {};
+}
+
+FileStatus flush_prepared(PreparedReplacement& prepared) {
+  if (!prepared.ready()) return {FileStatus::unwritable, EINVAL};
+  int fd = prepared.kept_;
+  if (fd < 0) fd = open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {FileStatus::unwritable, errno};
+  FileStatus status;
+  if (flush(fd) != 0) status = {FileStatus::unwritable, errno};
+  if (fd != prepared.kept_) close(fd);
+  if (status && prepared.durability_ == Durability::none) {
+    prepared.durability_ = Durability::file_only;
+  }
+  return status;
+}
+
+FileStatus move_into_place(const std::string& temporary, const std::string& target) {
+  FileStatus status;
+  int fd = open_regular(temporary, O_RDONLY | O_NOFOLLOW, status);
+  if (fd < 0) return status;
+  if (flush(fd) != 0) status = {FileStatus::unwritable, errno};
+  close(fd);
+  if (!status) return status;
+  before_operation();
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
+    return {errno == ENOENT ? FileStatus::missing : FileStatus::unwritable, errno};
+  }
+  note_pending(directory_of(target));
+  return status;
+}
+
+void flush_directory_later(const std::string& path) {
+  note_pending(directory_of(resolve_path(path)));
 }
 
 bool FileVersion::operator==(const FileVersion& other) const {
@@ -624,12 +660,12 @@ void sync_file_system(const std::string& path) {
 
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
 
-void remove_stale_temporaries_once(const std::string& dir) {
+void remove_stale_temporaries_once(const std::string& dir, const std::string& keep) {
   {
     std::lock_guard<std::mutex> hold(directories_mutex);
     if (!add_once(swept_directories, absolute_directory(dir))) return;
   }
-  remove_stale_temporaries(dir, "");
+  remove_stale_temporaries(dir, "", keep);
 }
 
 FileStatus remove_file(const std::string& path) {

@@ -97,19 +97,26 @@ class PreparedReplacement {
   ~PreparedReplacement();
 
   bool ready() const { return !temporary_.empty(); }
+  // The temporary file's path, while ready.
+  const std::string& temporary() const { return temporary_; }
   // Removes the temporary file; nothing is replaced.
   void discard();
+  // From now on the temporary file outlives this object: discard() and the
+  // destructor leave it where it is (another program may need it).
+  void keep_when_dropped() { keep_ = true; }
 
  private:
   friend FileStatus prepare_replacement(const std::string&, std::string_view, Durability,
                                         PreparedReplacement&);
   friend FileStatus commit_replacement(PreparedReplacement&);
+  friend FileStatus flush_prepared(PreparedReplacement&);
   friend FileStatus prepare_with_mode(const std::string&, std::string_view, int, Durability,
                                       PreparedReplacement&);
   std::string target_, temporary_;
   int kept_ = -1;      // the new file, kept open for reads remembered
   std::string bytes_;  // its bytes, when kept
   Durability durability_ = Durability::with_directory;
+  bool keep_ = false;
 };
 
 // The first half of replace_file: writes the temporary file and flushes it
@@ -120,6 +127,21 @@ FileStatus prepare_replacement(const std::string& path, std::string_view bytes,
 // The second half: renames the prepared file over the old one and flushes the
 // directory as its durability asks. Afterwards `prepared` is no longer ready.
 FileStatus commit_replacement(PreparedReplacement& prepared);
+
+// Flushes the prepared file to disk (one prepared with Durability::none, say,
+// outside a lock). Its durability becomes file_only.
+FileStatus flush_prepared(PreparedReplacement& prepared);
+
+// Flushes the file `temporary` to disk and renames it over `target` (in the same
+// directory), whose directory is then flushed when the process flushes its
+// pending directories. For a file another process prepared. Missing when there
+// is no `temporary`.
+FileStatus move_into_place(const std::string& temporary, const std::string& target);
+
+// Notes that the directory holding `path` must be flushed before the process
+// ends (sync_pending_directories), as after a file_only replacement of this
+// process: for a change another program renamed into place.
+void flush_directory_later(const std::string& path);
 
 // Which version of a file a name leads to: a replacement, or a write in place
 // that the file's clock shows, gives another version.
@@ -158,8 +180,9 @@ void remove_stale_temporaries(const std::string& dir);
 // remove_stale_temporaries, the first time this process asks for directory
 // `dir` (a forked child asks afresh); later calls for it do nothing. A save
 // killed while this process runs leaves its temporary file to the next program
-// started in the directory.
-void remove_stale_temporaries_once(const std::string& dir);
+// started in the directory. A temporary file named `keep` (a name in `dir`) is
+// left, however stale.
+void remove_stale_temporaries_once(const std::string& dir, const std::string& keep = "");
 
 // Removes the file; ok when it is gone (or was never there).
 FileStatus remove_file(const std::string& path);

@@ -1,0 +1,154 @@
+#include "data/save_chain.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "data/gamefiles.h"
+
+namespace {
+
+// The count is one line at the start of the lock file, padded to a fixed size
+// so that every write replaces the whole of it:
+//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>
+constexpr std::string_view kMagic = "ORVEK SAVES 1";
+constexpr size_t kCountBytes = 256;
+
+std::function<void()>& before_commit() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// This boot of the machine, as the kernel names it; empty when unknown.
+const std::string& boot_id() {
+  static const std::string id = [] {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string text;
+    std::getline(in, text);
+    return text.size() == 36 && text.find(' ') == std::string::npos ? text : std::string();
+  }();
+  return id;
+}
+
+// True when `name` may be a temporary file of a save of charac.inf in the game
+// directory: a plain name beginning with a dot.
+bool published_file_name(const std::string& name) {
+  return name.size() > 1 && name[0] == '.' && plain_file_name(name);
+}
+
+bool write_save_chain(int lock_fd, const SaveChain& chain) {
+  std::string line = std::string(kMagic) + " " + boot_id() + " " + std::to_string(chain.in_place) +
+                     " " + std::to_string(chain.latest) + " " + std::to_string(chain.owner) + " " +
+                     (chain.file.empty() ? "-" : chain.file);
+  if (line.size() >= kCountBytes) return false;
+  line.resize(kCountBytes - 1, ' ');
+  line += '\n';
+  return pwrite(lock_fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
+}
+
+// True while process `pid` runs (or may: one of another user).
+bool runs(long pid) {
+  if (pid <= 0) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+SaveChain read_save_chain(int lock_fd) {
+  SaveChain chain;
+  chain.usable = !boot_id().empty();
+  if (!chain.usable) return chain;
+  char bytes[kCountBytes];
+  ssize_t n = pread(lock_fd, bytes, sizeof bytes, 0);
+  if (n <= 0) return chain;
+  std::string text(bytes, static_cast<size_t>(n));
+  std::istringstream in(text.substr(0, text.find('\n')));
+  std::string program, what, version, boot, file;
+  uint64_t in_place = 0, latest = 0;
+  long owner = 0;
+  if (!(in >> program >> what >> version) || program + " " + what + " " + version != kMagic ||
+      !(in >> boot >> in_place >> latest >> owner >> file) || boot != boot_id() ||
+      in_place > latest) {
+    return chain;  // another boot's count, or none: charac.inf is the latest
+  }
+  if (in_place < latest && !published_file_name(file)) return chain;
+  chain.in_place = in_place;
+  chain.latest = latest;
+  chain.owner = owner;
+  chain.file = file == "-" ? "" : file;
+  return chain;
+}
+
+FileStatus settle_save_chain(int lock_fd, bool always) {
+  SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.usable || chain.settled()) return {};
+  if (!always && runs(chain.owner)) return {};
+  FileStatus moved = platform::move_into_place(chain.file, platform::resolve_path(kCharacterFile));
+  // A file gone is one this count can no longer put in place: charac.inf stays.
+  if (!moved && moved.kind != FileStatus::missing) return moved;
+  chain.in_place = chain.latest;
+  if (!write_save_chain(lock_fd, chain)) return {FileStatus::unwritable, errno};
+  return {};
+}
+
+FileStatus read_latest_characters(int lock_fd, character_rec (&table)[kSlots]) {
+  const SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.usable || chain.settled()) return load_characters(table);
+  std::string bytes;
+  FileStatus status = platform::read_file_range(chain.file, 0, sizeof table, bytes);
+  if (!status) return status;
+  if (bytes.size() < sizeof table) {
+    return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof table};
+  }
+  std::memcpy(table, bytes.data(), sizeof table);
+  return status;
+}
+
+uint64_t publish_characters(int lock_fd, platform::PreparedReplacement& prepared) {
+  SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.usable || !prepared.ready()) return 0;
+  const std::string& path = prepared.temporary();
+  const std::string file = path.substr(path.rfind('/') + 1);
+  if (!published_file_name(file)) return 0;
+  chain.latest += 1;
+  chain.owner = getpid();
+  chain.file = file;
+  if (!write_save_chain(lock_fd, chain)) return 0;
+  prepared.keep_when_dropped();
+  return chain.latest;
+}
+
+FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedReplacement& prepared) {
+  SaveChain chain = read_save_chain(lock_fd);
+  if (chain.in_place < mine) {
+    FileStatus status = platform::commit_replacement(prepared);
+    if (!status) return status;
+    chain.in_place = mine;
+    if (!write_save_chain(lock_fd, chain)) return {FileStatus::unwritable, errno};
+    return status;
+  }
+  // A newer version is in place (or this one, put there by another program):
+  // it holds this save's changes, and its name reaches the disk with the
+  // directory, which this process flushes before it ends.
+  if (prepared.ready()) platform::remove_file(prepared.temporary());
+  prepared.discard();
+  platform::flush_directory_later(kCharacterFile);
+  return {};
+}
+
+void mark_all_in_place(int lock_fd) {
+  SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.usable || chain.settled()) return;
+  chain.in_place = chain.latest;
+  write_save_chain(lock_fd, chain);
+}
+
+void before_commit_for_testing(std::function<void()> hook) { before_commit() = std::move(hook); }
+
+void run_before_commit_hook() {
+  if (before_commit()) before_commit()();
+}
