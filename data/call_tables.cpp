@@ -133,13 +133,15 @@ bool refresh_without_lock() {
 
 // The first half of save_call_characters, without the lock: the call's table
 // merged with charac.inf as it is now, written and flushed ready to replace it.
-// `seen` receives the version merged with. False when charac.inf changed while
-// it was read, cannot be read whole, or the new file cannot be written.
-bool prepare_characters(platform::PreparedReplacement& prepared, character_rec (&result)[kSlots],
+// `seen` receives the version merged with. False when charac.inf is not the
+// `expected` version, changed while it was read, cannot be read whole, or the
+// new file cannot be written.
+bool prepare_characters(const platform::FileVersion& expected,
+                        platform::PreparedReplacement& prepared, character_rec (&result)[kSlots],
                         platform::FileVersion& seen) {
   seen = platform::file_version(kCharacterFile);
   character_rec theirs[kSlots];
-  if (!seen.exists || !read_characters(theirs) ||
+  if (!seen.exists || !(seen == expected) || !read_characters(theirs) ||
       !(platform::file_version(kCharacterFile) == seen)) {
     return false;
   }
@@ -241,8 +243,7 @@ FileStatus save_call_characters() {
   platform::PreparedReplacement prepared;
   character_rec result[kSlots];
   platform::FileVersion seen;
-  const bool ahead = saved.exists && platform::file_version(kCharacterFile) == saved &&
-                     prepare_characters(prepared, result, seen);
+  const bool ahead = saved.exists && prepare_characters(saved, prepared, result, seen);
   uint64_t published = 0;
   {
     CallLock lock;
