@@ -40,6 +40,14 @@ bool published_file_name(const std::string& name) {
   return name.size() > 1 && name[0] == '.' && plain_file_name(name);
 }
 
+// True while process `pid` runs (or may: one of another user).
+bool runs(long pid) {
+  if (pid <= 0) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
 bool write_save_chain(int lock_fd, const SaveChain& chain) {
   std::string line = std::string(kMagic) + " " + boot_id() + " " + std::to_string(chain.in_place) +
                      " " + std::to_string(chain.latest) + " " + std::to_string(chain.owner) + " " +
@@ -49,14 +57,6 @@ bool write_save_chain(int lock_fd, const SaveChain& chain) {
   line += '\n';
   return pwrite(lock_fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
 }
-
-// True while process `pid` runs (or may: one of another user).
-bool runs(long pid) {
-  if (pid <= 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-}  // namespace
 
 SaveChain read_save_chain(int lock_fd) {
   SaveChain chain;

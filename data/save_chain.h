@@ -50,6 +50,9 @@ struct SaveChain {
 // read as a fresh one (nothing published).
 SaveChain read_save_chain(int lock_fd);
 
+// Writes `chain` as the count of this boot. False when it cannot be written.
+bool write_save_chain(int lock_fd, const SaveChain& chain);
+
 // Puts the latest version in place when it is not: always with `always`, else
 // only when the process that published it no longer runs (it never will).
 // Ok when nothing was to be done or it was done.

@@ -17,6 +17,7 @@
 #include "data/character_reset.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/save_chain.h"
 #include "data/journal.h"
 #include "data/test_support.h"
 #include "tests/support/door_process.h"
@@ -325,6 +326,33 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
   EXPECT_EQ(read_raw(kCharacterFile).size(), 7640u);
   EXPECT_EQ(read_raw(kVoteFile), "ab");
   EXPECT_FALSE(test_support::file_exists(temporary));
+}
+
+// A caller's save published and not yet put in place, its program ended: the
+// latest charac.inf, which the next program puts in place, never a stale file.
+TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
+  GameDir dir;
+  World world;
+  world.write();
+  std::string published = "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
+  {
+    GameLock lock;
+    ASSERT_TRUE(write_save_chain(held_lock_file(), SaveChain{true, 0, 1, 1, published}));
+  }
+  world.characters[1].gold = 4321;
+  write_raw(published, std::string(reinterpret_cast<const char*>(world.characters), sizeof world.characters));
+  Outcome repair = gamecheck({"--repair"});
+  EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
+  EXPECT_EQ(repair.out, "gamecheck: the world is sound; nothing to repair\n");
+  EXPECT_TRUE(test_support::file_exists(published));
+  pid_t next = fork();  // the next program started in the game directory
+  if (next == 0) _exit(GameLock().held() ? 0 : 1);
+  int status = 0;
+  waitpid(next, &status, 0);
+  character_rec now[kSlots];
+  ASSERT_TRUE(load_characters(now));
+  EXPECT_EQ(double(now[1].gold), 4321);
+  EXPECT_FALSE(test_support::file_exists(published));
 }
 
 TEST(Gamecheck, NothingIsMendedWhileAStepIsLeftUnfinished) {

@@ -15,6 +15,7 @@
 #include "data/daily_logs.h"
 #include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/save_chain.h"
 #include "data/record_rules.h"
 #include "platform/files.h"
 
@@ -195,6 +196,14 @@ long temporary_pid(std::string_view name) {
 }
 
 void check_temporaries(std::vector<Finding>& findings) {
+  // A caller's save published and not yet put in place is the latest charac.inf
+  // (data/save_chain.h), however its program ended: the next program that
+  // takes the lock puts it in place.
+  std::string published;
+  if (int lock_fd = held_lock_file(); lock_fd >= 0) {
+    const SaveChain chain = read_save_chain(lock_fd);
+    if (!chain.settled()) published = chain.file;
+  }
   DIR* dir = opendir(".");
   if (dir == nullptr) return;
   std::vector<std::string> names;
@@ -203,7 +212,7 @@ void check_temporaries(std::vector<Finding>& findings) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     long pid = temporary_pid(name);
-    if (pid <= 0 || saving_now(pid)) continue;
+    if (pid <= 0 || saving_now(pid) || name == published) continue;
     Finding f = file_finding(name, "a temporary file of a save that was killed (process " +
                                        std::to_string(pid) + " is no save of the game)");
     f.mend = Mend::remove;
