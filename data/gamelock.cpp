@@ -227,11 +227,9 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
   if (unfinished == Unfinished::leave) return;
   // A save published by a program that was killed is put in place before the
   // stale temporary files are swept; one still on its way is kept from the sweep.
-  published_ = settle_save_chain(fd, published == Published::settle);
-  if (published_) {
-    const SaveChain chain = read_save_chain(fd);
-    step_ = finish_unfinished_step(chain.settled() ? std::string() : chain.file);
-  }
+  SaveChain chain;
+  published_ = settle_save_chain(fd, published == Published::settle, &chain);
+  if (published_) step_ = finish_unfinished_step(chain.settled() ? std::string() : chain.file);
   if (!published_ || !step_) {
     const FileStatus& failed = published_ ? step_ : published_;
     error_ = failed.kind == FileStatus::damaged ? EBADMSG : failed.error != 0 ? failed.error : EIO;

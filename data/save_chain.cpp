@@ -3,10 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "data/gamefiles.h"
 
@@ -58,24 +60,45 @@ bool write_save_chain(int lock_fd, const SaveChain& chain) {
   return pwrite(lock_fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
 }
 
+// Takes the next word of `text` from `at` (words are separated by one space).
+std::string_view next_word(std::string_view text, size_t& at) {
+  size_t end = std::min(text.find(' ', at), text.size());
+  std::string_view word = text.substr(at, end - at);
+  at = end < text.size() ? end + 1 : end;
+  return word;
+}
+
+template <typename Number>
+bool number_of(std::string_view word, Number& value) {
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size() && !word.empty();
+}
+
 SaveChain read_save_chain(int lock_fd) {
   SaveChain chain;
   chain.usable = !boot_id().empty();
   if (!chain.usable) return chain;
   char bytes[kCountBytes];
   ssize_t n = pread(lock_fd, bytes, sizeof bytes, 0);
-  if (n <= 0) return chain;
-  std::string text(bytes, static_cast<size_t>(n));
-  std::istringstream in(text.substr(0, text.find('\n')));
-  std::string program, what, version, boot, file;
+  if (n <= static_cast<ssize_t>(kMagic.size())) return chain;
+  std::string_view text(bytes, static_cast<size_t>(n));
+  text = text.substr(0, text.find('\n'));
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  if (text.substr(0, kMagic.size()) != kMagic || text.size() == kMagic.size() ||
+      text[kMagic.size()] != ' ') {
+    return chain;
+  }
+  size_t at = kMagic.size() + 1;
+  std::string_view boot = next_word(text, at);
   uint64_t in_place = 0, latest = 0;
   long owner = 0;
-  if (!(in >> program >> what >> version) || program + " " + what + " " + version != kMagic ||
-      !(in >> boot >> in_place >> latest >> owner >> file) || boot != boot_id() ||
+  if (boot != boot_id() || !number_of(next_word(text, at), in_place) ||
+      !number_of(next_word(text, at), latest) || !number_of(next_word(text, at), owner) ||
       in_place > latest) {
     return chain;  // another boot's count, or none: charac.inf is the latest
   }
-  if (in_place < latest && !published_file_name(file)) return chain;
+  std::string file(next_word(text, at));
+  if (at != text.size() || (in_place < latest && !published_file_name(file))) return chain;
   chain.in_place = in_place;
   chain.latest = latest;
   chain.owner = owner;
@@ -83,8 +106,9 @@ SaveChain read_save_chain(int lock_fd) {
   return chain;
 }
 
-FileStatus settle_save_chain(int lock_fd, bool always) {
+FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after) {
   SaveChain chain = read_save_chain(lock_fd);
+  if (after != nullptr) *after = chain;
   if (!chain.usable || chain.settled()) return {};
   if (!always && runs(chain.owner)) return {};
   FileStatus moved = platform::move_into_place(chain.file, platform::resolve_path(kCharacterFile));
@@ -92,6 +116,7 @@ FileStatus settle_save_chain(int lock_fd, bool always) {
   if (!moved && moved.kind != FileStatus::missing) return moved;
   chain.in_place = chain.latest;
   if (!write_save_chain(lock_fd, chain)) return {FileStatus::unwritable, errno};
+  if (after != nullptr) *after = chain;
   return {};
 }
 

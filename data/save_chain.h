@@ -55,8 +55,9 @@ bool write_save_chain(int lock_fd, const SaveChain& chain);
 
 // Puts the latest version in place when it is not: always with `always`, else
 // only when the process that published it no longer runs (it never will).
-// Ok when nothing was to be done or it was done.
-FileStatus settle_save_chain(int lock_fd, bool always);
+// Ok when nothing was to be done or it was done. `after`, when given, receives
+// the count as it is afterwards.
+FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after = nullptr);
 
 // Reads the latest version of charac.inf into `table`: the newest published, or
 // charac.inf itself when that is in place.
