@@ -1,5 +1,6 @@
 #include "data/save_chain.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <charconv>
 #include <string_view>
 #include <cstring>
-#include <fstream>
 
 #include "data/gamefiles.h"
 
@@ -28,9 +28,15 @@ std::function<void()>& before_commit() {
 // This boot of the machine, as the kernel names it; empty when unknown.
 const std::string& boot_id() {
   static const std::string id = [] {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
-    std::string text;
-    std::getline(in, text);
+    char bytes[64];
+    ssize_t n = -1;
+    int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      n = read(fd, bytes, sizeof bytes);
+      close(fd);
+    }
+    std::string text(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+    text = text.substr(0, text.find('\n'));
     return text.size() == 36 && text.find(' ') == std::string::npos ? text : std::string();
   }();
   return id;
