@@ -14,6 +14,7 @@
 
 namespace {
 
+using test_support::ended_process;
 using test_support::GameDir;
 
 std::string this_boot() {
@@ -21,14 +22,6 @@ std::string this_boot() {
   std::string id;
   std::getline(in, id);
   return id;
-}
-
-// A process id that no process has now.
-pid_t ended_process() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
 }
 
 character_rec table_with_gold(double gold) {

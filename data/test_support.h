@@ -95,6 +95,14 @@ inline int crash_at_every_operation(const std::function<void()>& prepare,
   throw std::runtime_error("the step never completed");
 }
 
+// The id of a process that has ended.
+inline pid_t ended_process() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
 // Returns the names of the temporary files of saves in the working directory.
 inline std::vector<std::string> temporary_files() {
   std::vector<std::string> found;

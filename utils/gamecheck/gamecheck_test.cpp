@@ -89,13 +89,7 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The id of a process that has ended.
-pid_t ended_process() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
+using test_support::ended_process;
 
 // One kind of damage: planted in a sound world, found by the check as `found`,
 // mended by the repair as `mended`.
