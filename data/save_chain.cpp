@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 #include "data/gamefiles.h"
 
@@ -165,7 +165,7 @@ FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedRepla
   // A newer version is in place (or this one, put there by another program):
   // it holds this save's changes, and its name reaches the disk with the
   // directory, which this process flushes before it ends.
-  if (prepared.ready()) platform::remove_file(prepared.temporary());
+  prepared.keep_when_dropped(false);
   prepared.discard();
   platform::flush_directory_later(kCharacterFile);
   return {};

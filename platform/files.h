@@ -101,9 +101,10 @@ class PreparedReplacement {
   const std::string& temporary() const { return temporary_; }
   // Removes the temporary file; nothing is replaced.
   void discard();
-  // From now on the temporary file outlives this object: discard() and the
-  // destructor leave it where it is (another program may need it).
-  void keep_when_dropped() { keep_ = true; }
+  // With `keep`, from now on the temporary file outlives this object: discard()
+  // and the destructor leave it where it is (another program may need it);
+  // without, they remove it again.
+  void keep_when_dropped(bool keep = true) { keep_ = keep; }
 
  private:
   friend FileStatus prepare_replacement(const std::string&, std::string_view, Durability,
