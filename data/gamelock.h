@@ -61,6 +61,9 @@ class GameLock {
   bool unfinished_step() const { return !step_; }
 
  private:
+  // Ends after the lock is released (members outlive the destructor's body):
+  // the versions this holder replaced are freed outside the lock.
+  platform::ReleaseHold releases_;
   int error_ = 0;
   platform::FileStatus step_;       // finishing an unfinished step
   platform::FileStatus published_;  // putting a published save in place

@@ -320,6 +320,48 @@ RememberedFile* remembered_file(const std::string& path) {
   return nullptr;
 }
 
+// Descriptors of versions no name leads to any more, closed when the last
+// ReleaseHold ends: the file system frees a version's blocks at its last close.
+// At most kMostReleases wait; beyond that they are closed at once.
+constexpr size_t kMostReleases = 64;
+std::mutex releases_mutex;
+int release_holds = 0;
+std::vector<int> releases;
+
+// Closes `fd` (if open), or puts it off while a ReleaseHold lives.
+void close_or_defer(int fd) {
+  if (fd < 0) return;
+  {
+    std::lock_guard<std::mutex> hold(releases_mutex);
+    if (release_holds > 0 && releases.size() < kMostReleases) {
+      releases.push_back(fd);
+      return;
+    }
+  }
+  close(fd);
+}
+
+// While a ReleaseHold lives: opens the version `path` names now, so that a
+// rename over it or its removal does not free it (-1 when there is none, or no
+// hold). The caller gives the descriptor to close_or_defer afterwards.
+int pin_version(const char* path) {
+  {
+    std::lock_guard<std::mutex> hold(releases_mutex);
+    if (release_holds == 0) return -1;
+  }
+  return open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Removes the name `path`; the version it named is freed as close_or_defer says.
+int unlink_pinned(const char* path) {
+  int pinned = pin_version(path);
+  int result = unlink(path);
+  int error = errno;
+  close_or_defer(pinned);
+  errno = error;
+  return result;
+}
+
 // Keeps `bytes` as the version of `path` that descriptor `fd` holds, as fstat
 // showed it before the bytes were taken (taking `fd`); forgets the file instead
 // when the bytes cannot be that version.
@@ -329,7 +371,7 @@ void remember(const std::string& path, int fd, const struct stat& st, std::strin
     remembered.push_back(RememberedFile{path, -1, {}, {}});
     file = &remembered.back();
   }
-  if (file->fd >= 0) close(file->fd);
+  close_or_defer(file->fd);
   file->fd = -1;
   file->bytes.clear();
   if (bytes.size() > kLargestRemembered || static_cast<uint64_t>(st.st_size) != bytes.size()) {
@@ -531,9 +573,9 @@ static FileStatus replace_with_mode(const std::string& path, std::string_view by
 PreparedReplacement::~PreparedReplacement() { discard(); }
 
 void PreparedReplacement::discard() {
-  if (kept_ >= 0) close(kept_);
+  if (!temporary_.empty() && !keep_) unlink_pinned(temporary_.c_str());
+  close_or_defer(kept_);
   kept_ = -1;
-  if (!temporary_.empty() && !keep_) unlink(temporary_.c_str());
   temporary_.clear();
   target_.clear();
   bytes_.clear();
@@ -547,11 +589,14 @@ FileStatus prepare_replacement(const std::string& path, std::string_view bytes,
 FileStatus commit_replacement(PreparedReplacement& prepared) {
   if (!prepared.ready()) return {FileStatus::unwritable, EINVAL};
   before_operation();
+  int old = pin_version(prepared.target_.c_str());
   if (rename(prepared.temporary_.c_str(), prepared.target_.c_str()) != 0) {
     FileStatus failed{FileStatus::unwritable, errno};
+    close_or_defer(old);
     prepared.discard();
     return failed;
   }
+  close_or_defer(old);
   prepared.temporary_.clear();
   const std::string target = prepared.target_;
   const Durability durability = prepared.durability_;
@@ -593,9 +638,11 @@ FileStatus move_into_place(const std::string& temporary, const std::string& targ
   close(fd);
   if (!status) return status;
   before_operation();
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    return {errno == ENOENT ? FileStatus::missing : FileStatus::unwritable, errno};
-  }
+  int old = pin_version(target.c_str());
+  int renamed = rename(temporary.c_str(), target.c_str());
+  int error = errno;
+  close_or_defer(old);
+  if (renamed != 0) return {error == ENOENT ? FileStatus::missing : FileStatus::unwritable, error};
   note_pending(directory_of(target));
   return status;
 }
@@ -670,8 +717,23 @@ void remove_stale_temporaries_once(const std::string& dir, const std::string& ke
 
 FileStatus remove_file(const std::string& path) {
   before_operation();
-  if (unlink(resolve_path(path).c_str()) == 0 || errno == ENOENT) return {};
+  if (unlink_pinned(resolve_path(path).c_str()) == 0 || errno == ENOENT) return {};
   return {FileStatus::unwritable, errno};
+}
+
+ReleaseHold::ReleaseHold() {
+  std::lock_guard<std::mutex> hold(releases_mutex);
+  ++release_holds;
+}
+
+ReleaseHold::~ReleaseHold() {
+  std::vector<int> due;
+  {
+    std::lock_guard<std::mutex> hold(releases_mutex);
+    if (--release_holds > 0) return;
+    due.swap(releases);
+  }
+  for (int fd : due) close(fd);
 }
 
 FileStatus append_file(const std::string& path, std::string_view bytes) {

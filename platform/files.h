@@ -156,6 +156,20 @@ struct FileVersion {
 // The version of `path` now (found as resolve_path finds it).
 FileVersion file_version(const std::string& path);
 
+// While a ReleaseHold lives, anywhere in the process, a version of a file that
+// this process replaces or removes (or stops keeping for its reads) is freed
+// only when the last hold ends, not at the rename, unlink or close: on a file
+// system mounted to discard freed blocks, freeing a version waits for the disk
+// (a fifth of a millisecond for charac.inf). A holder of a lock keeps one
+// beside it, so that this happens after the lock is released.
+class ReleaseHold {
+ public:
+  ReleaseHold();
+  ~ReleaseHold();
+  ReleaseHold(const ReleaseHold&) = delete;
+  ReleaseHold& operator=(const ReleaseHold&) = delete;
+};
+
 // Flushes the directory holding `path` to disk, so that the renames and
 // removals made in it survive a crash of the machine. It is no longer pending.
 void sync_directory(const std::string& path);

@@ -405,6 +405,70 @@ TEST_F(FilesTest, ARememberedFileIsReadAfreshOnceAnotherProgramChangedIt) {
   }
 }
 
+// Versions of files of the working directory that no name leads to any more
+// and that this process still has open: versions not yet freed.
+size_t unnamed_versions_open() {
+  const std::string here = std::filesystem::current_path().string() + "/";
+  const std::string deleted = " (deleted)";
+  std::vector<ino_t> inodes;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(e.path(), error).string();
+    struct stat st;
+    if (!error && target.rfind(here, 0) == 0 && target.size() > deleted.size() &&
+        target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0 &&
+        stat(e.path().c_str(), &st) == 0 &&
+        std::find(inodes.begin(), inodes.end(), st.st_ino) == inodes.end()) {
+      inodes.push_back(st.st_ino);
+    }
+  }
+  return inodes.size();
+}
+
+// A version that a replacement or removal leaves without a name is freed when
+// the outermost ReleaseHold ends, and at once without one.
+TEST_F(FilesTest, AVersionLeftWithoutANameIsFreedWhenTheLastHoldEnds) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void()> leave_unnamed;  // leaves the version of `name` without a name
+  };
+  const Case cases[] = {
+      {"replaced", "old.inf", [] { ASSERT_TRUE(replace_file("old.inf", "new")); }},
+      {"replaced unflushed", "old.inf",
+       [] { ASSERT_TRUE(replace_file_unflushed("old.inf", "new", 0644)); }},
+      {"removed", "old.inf", [] { ASSERT_TRUE(remove_file("old.inf")); }},
+      {"remembered for reads, read again after another program replaced it", "kept.inf",
+       [] {
+         std::string out;
+         write_raw(".other", "theirs");
+         ASSERT_EQ(rename(".other", "kept.inf"), 0);
+         ASSERT_TRUE(read_file("kept.inf", out));
+         EXPECT_EQ(out, "theirs");
+       }},
+  };
+  remember_reads_of("kept.inf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool held : {false, true}) {
+      write_raw(c.name, "old version");
+      std::string out;
+      ASSERT_TRUE(read_file(c.name, out));
+      std::optional<ReleaseHold> outer, inner;
+      if (held) {
+        outer.emplace();
+        inner.emplace();
+      }
+      c.leave_unnamed();
+      EXPECT_EQ(unnamed_versions_open(), held ? 1u : 0u);
+      inner.reset();
+      EXPECT_EQ(unnamed_versions_open(), held ? 1u : 0u);
+      outer.reset();
+      EXPECT_EQ(unnamed_versions_open(), 0u);
+    }
+  }
+}
+
 // The same name in another directory is another file.
 TEST_F(FilesTest, ARememberedNameInAnotherDirectoryIsAnotherFile) {
   remember_reads_of("rec.inf");
