@@ -5,11 +5,16 @@
 // temporary file of 7,640 bytes written, fsynced and renamed over the file), and
 // the flush of the directory that the call's end does once. Prints the CPU the
 // door spent on the walk, the floor's CPU and their ratio, min/median/max over
-// the runs, with the machine's load. Arguments: the number of runs (default 7);
+// the runs, with the machine's load. Also the floor of the walk's line (its
+// 663 prompts, each answered, with no work between) and the ratio of the walk
+// to both floors together. Arguments: the number of runs (default 7);
 // optionally another build of ORVEK (say, of the previous version), which then
 // walks too in every run, right after this build's walk, for a comparison under
 // the same load.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -93,6 +98,56 @@ double floor_ms(const std::string& dir, int saves, bool directory_each_save) {
   return thread_cpu_ms() - start;
 }
 
+// What one fight of the walk sends the caller, prompt by prompt (bytes), each
+// answered before the next: the floor of the walk's line.
+constexpr size_t kFightPrompts[] = {216, 270, 123};
+
+// The floor of the walk's line: a child process does the door's side of the
+// walk's exchanges and nothing else (for each of `fights` fights, each prompt
+// of kFightPrompts written as one packet, then a wait for the answer and its
+// read) over a socket pair like the door's line, while this process answers
+// at once. Returns the child's CPU milliseconds, which it sends back at the end.
+double line_floor_ms(int fights) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
+    std::perror("socketpair");
+    std::exit(1);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    char answer[64];
+    const std::string prompt(4096, 'x');
+    double start = thread_cpu_ms();
+    for (int i = 0; i < fights; ++i) {
+      for (size_t bytes : kFightPrompts) {
+        pollfd wait{fds[1], POLLIN, 0};
+        if (write(fds[1], prompt.data(), bytes) != static_cast<ssize_t>(bytes) ||
+            poll(&wait, 1, -1) != 1 || read(fds[1], answer, sizeof answer) <= 0) {
+          _exit(1);
+        }
+      }
+    }
+    double spent = thread_cpu_ms() - start;
+    _exit(write(fds[1], &spent, sizeof spent) == sizeof spent ? 0 : 1);
+  }
+  close(fds[1]);
+  char prompt[4096];
+  for (int i = 0; i < fights * 3; ++i) {
+    if (read(fds[0], prompt, sizeof prompt) <= 0 || write(fds[0], "1\r", 2) != 2) break;
+  }
+  double spent = -1;
+  if (read(fds[0], &spent, sizeof spent) != sizeof spent) spent = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (spent < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "line floor failed\n");
+    std::exit(1);
+  }
+  return spent;
+}
+
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -171,6 +226,7 @@ struct Run {
   double user_ms = 0, system_ms = 0;
   double floor_ms = 0;      // the saves as the walk must do them now
   double old_floor_ms = 0;  // with a flush of the directory after each save
+  double line_floor_ms = 0;  // the walk's exchanges with the caller alone
   int code = -1;
 };
 
@@ -209,6 +265,7 @@ Run run_once(const std::string& program) {
   }
   run.floor_ms = floor_ms(dir, kWalkSaves, false);
   run.old_floor_ms = floor_ms(dir, kWalkSaves, true);
+  run.line_floor_ms = line_floor_ms(kWalkSaves);
   std::filesystem::remove_all(dir);
   return run;
 }
@@ -219,7 +276,8 @@ void print_spread(const char* what, const std::vector<double>& values, const cha
 }
 
 struct Series {
-  std::vector<double> walk, floor, ratio, old_floor, old_ratio, user, system, writes;
+  std::vector<double> walk, floor, ratio, old_floor, old_ratio, line_floor, whole_ratio, user,
+      system, writes;
   Walk first;
   bool all_ok = true;
 
@@ -231,6 +289,8 @@ struct Series {
     old_floor.push_back(r.old_floor_ms);
     ratio.push_back(r.walk_ms / r.floor_ms);
     old_ratio.push_back(r.walk_ms / r.old_floor_ms);
+    line_floor.push_back(r.line_floor_ms);
+    whole_ratio.push_back(r.walk_ms / (r.floor_ms + r.line_floor_ms));
     user.push_back(r.user_ms);
     system.push_back(r.system_ms);
     writes.push_back(r.walk.rounds ? static_cast<double>(r.walk.round_writes) / r.walk.rounds : 0);
@@ -247,6 +307,8 @@ struct Series {
     print_spread("ratio walk / floor (goal <= 1.3)", ratio, "");
     print_spread("old floor: dir flush each save", old_floor, "ms");
     print_spread("ratio walk / old floor", old_ratio, "");
+    print_spread("line floor: 663 prompts answered", line_floor, "ms");
+    print_spread("ratio walk / (floor + line floor)", whole_ratio, "");
     print_spread("writes per fight round (goal 1)", writes, "");
     std::printf("every run ended well:               %s\n", all_ok ? "yes" : "NO");
   }

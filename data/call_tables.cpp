@@ -193,9 +193,10 @@ FileStatus publish_call_characters(int lock_fd, platform::PreparedReplacement& p
 }
 
 // Writes charac.inf and bank.inf as one step and takes them as the call's tables.
-FileStatus write_tables(const character_rec (&characters)[kSlots], const double (&bank)[kSlots]) {
-  FileStatus status = replace_files({{kCharacterFile, bytes_of(characters)},
-                                     {kBankFile, bytes_of(bank)}});
+FileStatus write_tables(const character_rec (&characters)[kSlots], const double (&bank)[kSlots],
+                        Entries entries = Entries::flushed) {
+  FileStatus status = replace_files(
+      {{kCharacterFile, bytes_of(characters)}, {kBankFile, bytes_of(bank)}}, nullptr, entries);
   if (!status) return status;
   take_characters(characters);
   take_bank(bank);
@@ -303,7 +304,10 @@ FileStatus save_call_tables() {
   return write_tables(characters, bank);
 }
 
-StepOutcome run_step(const std::function<bool()>& change) {
+namespace {
+
+// run_step under its lock; a step made leaves the directory to flush.
+StepOutcome run_step_locked(const std::function<bool()>& change) {
   StepOutcome outcome;
   CallLock lock;
   if (!lock.held()) {
@@ -324,8 +328,16 @@ StepOutcome run_step(const std::function<bool()>& change) {
   double bank[kSlots];
   std::copy(std::begin(world.character), std::end(world.character), std::begin(characters));
   std::copy(std::begin(world.bankmoney), std::end(world.bankmoney), std::begin(bank));
-  outcome.status = write_tables(characters, bank);
+  outcome.status = write_tables(characters, bank, Entries::pending);
   outcome.saved = static_cast<bool>(outcome.status);
+  return outcome;
+}
+
+}  // namespace
+
+StepOutcome run_step(const std::function<bool()>& change) {
+  StepOutcome outcome = run_step_locked(change);
+  if (outcome.saved) platform::sync_pending_directories();
   return outcome;
 }
 

@@ -481,6 +481,8 @@ TEST(CallTables, ATransferPaysOnlyWhatTheGiverHoldsOnDiskNow) {
   });
   ASSERT_TRUE(step.status);
   EXPECT_TRUE(step.saved);
+  EXPECT_FALSE(platform::directory_pending(kCharacterFile))
+      << "a step is on disk, its names too, when it returns";
   EXPECT_EQ(paid, 0) << "the step sees Bob as he is on disk";
   OnDisk disk = on_disk();
   EXPECT_EQ(double(disk.character[5].gold), 1000);

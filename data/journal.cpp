@@ -76,8 +76,30 @@ FileStatus apply_changes(const std::vector<FileChange>& changes, std::string* fa
   if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
     mark_all_in_place(lock_fd);
   }
-  platform::sync_file_system(kJournalFile);
+  if (FileStatus synced = platform::sync_file_system(kJournalFile); !synced) return synced;
   return platform::remove_file(kJournalFile);
+}
+
+// Prepares a replacement of the record of `changes` and then of each of its
+// files, each without a flush; on failure names the file in `failed` and drops
+// what it prepared.
+FileStatus prepare_step(const std::vector<FileChange>& changes,
+                        std::vector<platform::PreparedReplacement>& files,
+                        platform::PreparedReplacement& record, std::string* failed) {
+  FileStatus status = platform::prepare_replacement(kJournalFile, journal_bytes(changes),
+                                                    platform::Durability::none, record);
+  if (!status && failed != nullptr) *failed = kJournalFile;
+  files = std::vector<platform::PreparedReplacement>(changes.size());
+  for (size_t i = 0; i < changes.size() && status; ++i) {
+    status = platform::prepare_replacement(changes[i].name, changes[i].bytes,
+                                           platform::Durability::none, files[i]);
+    if (!status && failed != nullptr) *failed = changes[i].name;
+  }
+  if (!status) {
+    files.clear();
+    record.discard();
+  }
+  return status;
 }
 
 }  // namespace
@@ -122,22 +144,50 @@ bool parse_journal(const std::string& bytes, std::vector<FileChange>& changes) {
   return true;
 }
 
-FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed) {
+FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed,
+                         Entries entries) {
+  const platform::Durability one_file = entries == Entries::flushed
+                                            ? platform::Durability::with_directory
+                                            : platform::Durability::file_only;
   if (changes.size() == 1) {
-    FileStatus status = platform::replace_file(changes[0].name, changes[0].bytes);
+    FileStatus status = platform::replace_file(changes[0].name, changes[0].bytes, one_file);
     if (!status && failed != nullptr) *failed = changes[0].name;
     if (int lock_fd = held_lock_file(); status && lock_fd >= 0 && replaces_characters(changes)) {
       mark_all_in_place(lock_fd);
     }
     return status;
   }
-  if (FileStatus status = platform::replace_file(kJournalFile, journal_bytes(changes),
-                                                 platform::Durability::file_only);
-      !status) {
+  std::vector<platform::PreparedReplacement> files;
+  platform::PreparedReplacement record;
+  if (FileStatus status = prepare_step(changes, files, record, failed); !status) return status;
+  // One flush puts the record and every new file on disk; from the record's
+  // rename on, the record finishes the step if this program stops.
+  if (FileStatus synced = platform::sync_file_system(kJournalFile); !synced) {
+    if (failed != nullptr) *failed = kJournalFile;
+    return synced;
+  }
+  if (FileStatus status = platform::commit_replacement(record); !status) {
     if (failed != nullptr) *failed = kJournalFile;
     return status;
   }
-  return apply_changes(changes, failed);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (FileStatus status = platform::commit_replacement(files[i]); !status) {
+      if (failed != nullptr) *failed = changes[i].name;
+      return status;
+    }
+  }
+  // As in apply_changes: counted before the record goes.
+  if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
+    mark_all_in_place(lock_fd);
+  }
+  FileStatus removed = platform::remove_file(kJournalFile);
+  if (!removed) return removed;
+  if (entries == Entries::flushed) {
+    platform::sync_directory(kJournalFile);
+  } else {
+    platform::flush_directory_later(kJournalFile);
+  }
+  return removed;
 }
 
 bool step_record_present() {

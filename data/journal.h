@@ -1,17 +1,21 @@
 // Steps of the game that replace several files at once (a deposit: charac.inf
 // and bank.inf; a new game; the nightly maintenance), made all-or-nothing by an
 // intent record, orvek.jnl in the game directory:
-//  1. the record, holding every new file whole, is written, flushed to disk and
-//     renamed into place (so it is there whole or not at all);
-//  2. each file is replaced whole (platform::replace_file), without a flush of
-//     its own: until the record goes, the record holds every byte of it;
-//  3. one flush of the file system puts the files and their names on disk, and
-//     the record is removed.
+//  1. the record, holding every new file whole, is written to its temporary
+//     file, and each new file to its own; one flush of the file system puts
+//     them all on disk;
+//  2. the record is renamed into place: from now on the step is made;
+//  3. each file is renamed over the old one, the record is removed, and the
+//     directory is flushed (at once, or by the caller once it has released the
+//     lock).
 // On file systems that keep renames in order, as ext4 and XFS do, this holds
-// after a crash of the machine too. A program killed between 1 and 3 leaves the
-// record behind. The next program that takes the game directory's lock
-// finishes the step from it before it reads anything (GameLock does this), so
-// every program finds either the whole step or none of it.
+// after a crash of the machine too: no rename of step 3 reaches the disk
+// before the record's, and the record's removal none before them. A program
+// killed between 2 and 3 leaves the record behind. The next program that takes
+// the game directory's lock finishes the step from it before it reads anything
+// (GameLock does this): it replaces the files again, flushes the file system
+// and removes the record. So every program finds either the whole step or none
+// of it.
 #pragma once
 
 #include <string>
@@ -29,12 +33,21 @@ struct FileChange {
   std::string bytes;
 };
 
+// When the directory entries of a step reach the disk.
+enum class Entries {
+  flushed,  // before replace_files returns
+  pending,  // when the caller flushes them (platform::sync_pending_directories),
+            // after it has released the lock and before it reports the step done
+};
+
 // REQUIRES: the game directory's lock is held; every name is a plain file name.
 // Replaces every file of `changes` whole, as one step. Returns ok when the step
-// is done. A failure before the record is on disk changes nothing; a failure
-// after it leaves the record, and the next holder of the lock finishes the step.
-// `failed`, when given, receives the name of the file that could not be written.
-FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed = nullptr);
+// is made, on disk as `entries` says. A failure before the record is in place
+// changes nothing; a failure after it leaves the record, and the next holder of
+// the lock finishes the step. `failed`, when given, receives the name of the
+// file that could not be written.
+FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed = nullptr,
+                         Entries entries = Entries::flushed);
 
 // An unfinished step as found on disk, read without changing anything.
 struct UnfinishedStep {

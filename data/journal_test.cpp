@@ -59,16 +59,23 @@ TEST(Journal, ARecordThatIsNotWholeAndValidIsRefused) {
   EXPECT_FALSE(parse_journal(wrong_count, read)) << "a count that does not match";
 }
 
+// A step leaves only its files; its directory is flushed before it returns, or
+// left pending for the caller to flush once the lock is released.
 TEST(Journal, AStepLeavesOnlyItsFiles) {
-  GameDir dir;
-  write_raw("one.dat", "old one");
-  {
-    GameLock lock;
-    ASSERT_TRUE(replace_files(kStep));
+  for (Entries entries : {Entries::flushed, Entries::pending}) {
+    SCOPED_TRACE(entries == Entries::flushed ? "flushed" : "pending");
+    GameDir dir;
+    write_raw("one.dat", "old one");
+    {
+      GameLock lock;
+      ASSERT_TRUE(replace_files(kStep, nullptr, entries));
+    }
+    for (const FileChange& change : kStep) EXPECT_EQ(read_raw(change.name), change.bytes);
+    EXPECT_FALSE(test_support::file_exists(kJournalFile));
+    EXPECT_TRUE(test_support::temporary_files().empty());
+    EXPECT_EQ(platform::directory_pending(kJournalFile), entries == Entries::pending);
+    platform::sync_pending_directories();
   }
-  for (const FileChange& change : kStep) EXPECT_EQ(read_raw(change.name), change.bytes);
-  EXPECT_FALSE(test_support::file_exists(kJournalFile));
-  EXPECT_TRUE(test_support::temporary_files().empty());
 }
 
 // The whole point: killed at any operation, the next holder of the lock finds

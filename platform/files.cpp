@@ -697,12 +697,14 @@ bool directory_pending(const std::string& path) {
   return false;
 }
 
-void sync_file_system(const std::string& path) {
+FileStatus sync_file_system(const std::string& path) {
   int fd = open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return {FileStatus::unwritable, errno};
   before_operation();
-  syncfs(fd);
+  FileStatus status;
+  if (syncfs(fd) != 0) status = {FileStatus::unwritable, errno};
   close(fd);
+  return status;
 }
 
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }

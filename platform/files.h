@@ -175,8 +175,9 @@ class ReleaseHold {
 void sync_directory(const std::string& path);
 
 // Flushes to disk everything written to the file system that holds `path`'s
-// directory, data and names alike: one flush for many files.
-void sync_file_system(const std::string& path);
+// directory, data and names alike: one flush for many files. The system's
+// error when it could not.
+FileStatus sync_file_system(const std::string& path);
 
 // Flushes every directory in which a file_only replacement of this process has
 // not been flushed yet. Runs by itself when the process exits normally (exit or
