@@ -61,6 +61,15 @@ bool replaces_characters(const std::vector<FileChange>& changes) {
   return false;
 }
 
+// The step's charac.inf was merged onto the latest version: every save
+// published before it is in it. Counted before the record goes, so that no
+// older save can be put in place over the step.
+void count_saves_in_place(const std::vector<FileChange>& changes) {
+  if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
+    mark_all_in_place(lock_fd);
+  }
+}
+
 FileStatus apply_changes(const std::vector<FileChange>& changes, std::string* failed) {
   for (const FileChange& change : changes) {
     FileStatus status =
@@ -70,12 +79,7 @@ FileStatus apply_changes(const std::vector<FileChange>& changes, std::string* fa
       return status;
     }
   }
-  // The step's charac.inf was merged onto the latest version: every save
-  // published before it is in it. Counted before the record goes, so that no
-  // older save can be put in place over the step.
-  if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
-    mark_all_in_place(lock_fd);
-  }
+  count_saves_in_place(changes);
   if (FileStatus synced = platform::sync_file_system(kJournalFile); !synced) return synced;
   return platform::remove_file(kJournalFile);
 }
@@ -152,9 +156,7 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
   if (changes.size() == 1) {
     FileStatus status = platform::replace_file(changes[0].name, changes[0].bytes, one_file);
     if (!status && failed != nullptr) *failed = changes[0].name;
-    if (int lock_fd = held_lock_file(); status && lock_fd >= 0 && replaces_characters(changes)) {
-      mark_all_in_place(lock_fd);
-    }
+    if (status) count_saves_in_place(changes);
     return status;
   }
   std::vector<platform::PreparedReplacement> files;
@@ -176,10 +178,7 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
       return status;
     }
   }
-  // As in apply_changes: counted before the record goes.
-  if (int lock_fd = held_lock_file(); lock_fd >= 0 && replaces_characters(changes)) {
-    mark_all_in_place(lock_fd);
-  }
+  count_saves_in_place(changes);
   FileStatus removed = platform::remove_file(kJournalFile);
   if (!removed) return removed;
   if (entries == Entries::flushed) {

@@ -343,13 +343,14 @@ void close_or_defer(int fd) {
 
 // While a ReleaseHold lives: opens the version `path` names now, so that a
 // rename over it or its removal does not free it (-1 when there is none, or no
-// hold). The caller gives the descriptor to close_or_defer afterwards.
+// hold). Only the path is opened: neither read permission nor a device's open
+// is involved. The caller gives the descriptor to close_or_defer afterwards.
 int pin_version(const char* path) {
   {
     std::lock_guard<std::mutex> hold(releases_mutex);
     if (release_holds == 0) return -1;
   }
-  return open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  return open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Removes the name `path`; the version it named is freed as close_or_defer says.
