@@ -462,6 +462,60 @@ TEST(CallTables, ASaveWrittenAheadKilledAtAnyOperationIsWholeOrNotMade) {
       });
 }
 
+// A deposit killed at any operation while another call's save is on its way
+// (published and flushed, not yet in place): the next program finds the whole
+// deposit or none of it, and the other call's save is kept either way.
+TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
+  GameDir dir;
+  double total = 0;
+  pid_t call = -1;
+  int go[2] = {-1, -1};
+  test_support::crash_at_every_operation(
+      [&] {
+        ann_and_bob();  // another program saved last: the save is not written ahead
+        total = world_gold(on_disk());
+        int flushed[2];
+        ASSERT_EQ(pipe(flushed), 0);
+        ASSERT_EQ(pipe(go), 0);
+        call = fork();
+        if (call == 0) {
+          before_commit_for_testing([&] {
+            char c = 1;
+            if (write(flushed[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+          });
+          world.character[6].gold += 5;
+          _exit(save_call_characters() ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(flushed[0], &byte, 1), 1);
+        close(flushed[0]);
+        close(flushed[1]);
+      },
+      [] {
+        run_step([] {
+          player().gold -= 1000;
+          world.bankmoney[5] += 1000;
+          return true;
+        });
+      },
+      [&](int n, test_support::Crash) {
+        char byte = 1;
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
+        int status = 0;
+        waitpid(call, &status, 0);
+        close(go[0]);
+        close(go[1]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "operation " << n;
+        OnDisk disk = on_disk();
+        const bool none = double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
+        const bool all = double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
+        EXPECT_TRUE(none || all) << "killed at operation " << n << ": gold "
+                                 << double(disk.character[5].gold) << ", balance " << disk.bank[5];
+        EXPECT_EQ(double(disk.character[6].gold), 405) << "killed at operation " << n;
+        EXPECT_EQ(world_gold(disk), total + 5) << "killed at operation " << n;
+      });
+}
+
 TEST(CallTables, ATransferPaysOnlyWhatTheGiverHoldsOnDiskNow) {
   GameDir dir;
   ann_and_bob();

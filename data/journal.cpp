@@ -159,12 +159,13 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
     if (status) count_saves_in_place(changes);
     return status;
   }
+  platform::FileSystemFlush flush(kJournalFile);
   std::vector<platform::PreparedReplacement> files;
   platform::PreparedReplacement record;
   if (FileStatus status = prepare_step(changes, files, record, failed); !status) return status;
   // One flush puts the record and every new file on disk; from the record's
   // rename on, the record finishes the step if this program stops.
-  if (FileStatus synced = platform::sync_file_system(kJournalFile); !synced) {
+  if (FileStatus synced = flush.run(); !synced) {
     if (failed != nullptr) *failed = kJournalFile;
     return synced;
   }

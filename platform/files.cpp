@@ -698,15 +698,22 @@ bool directory_pending(const std::string& path) {
   return false;
 }
 
-FileStatus sync_file_system(const std::string& path) {
-  int fd = open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {FileStatus::unwritable, errno};
-  before_operation();
-  FileStatus status;
-  if (syncfs(fd) != 0) status = {FileStatus::unwritable, errno};
-  close(fd);
-  return status;
+FileSystemFlush::FileSystemFlush(const std::string& path)
+    : fd_(open(directory_of(resolve_path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      error_(fd_ < 0 ? errno : 0) {}
+
+FileSystemFlush::~FileSystemFlush() {
+  if (fd_ >= 0) close(fd_);
 }
+
+FileStatus FileSystemFlush::run() {
+  if (fd_ < 0) return {FileStatus::unwritable, error_};
+  before_operation();
+  if (syncfs(fd_) != 0) return {FileStatus::unwritable, errno};
+  return {};
+}
+
+FileStatus sync_file_system(const std::string& path) { return FileSystemFlush(path).run(); }
 
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
 
@@ -769,6 +776,8 @@ std::string from_dos_text(std::string_view bytes) {
 }
 
 void fail_writes_after_for_testing(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
+
+void operation_boundary() { before_operation(); }
 
 long crash_at_operation_for_testing(long n) {
   crash_at = n;

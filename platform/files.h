@@ -179,6 +179,22 @@ void sync_directory(const std::string& path);
 // error when it could not.
 FileStatus sync_file_system(const std::string& path);
 
+// sync_file_system in two halves: made before the writes it must cover, run()
+// after them reports a failed write-back of any of them, even one another
+// program's flush met first.
+class FileSystemFlush {
+ public:
+  explicit FileSystemFlush(const std::string& path);
+  ~FileSystemFlush();
+  FileSystemFlush(const FileSystemFlush&) = delete;
+  FileSystemFlush& operator=(const FileSystemFlush&) = delete;
+  FileStatus run();
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;  // of opening the directory
+};
+
 // Flushes every directory in which a file_only replacement of this process has
 // not been flushed yet. Runs by itself when the process exits normally (exit or
 // a return from main); a program calls it where the end of its work is reported
@@ -237,5 +253,9 @@ void fail_writes_after_for_testing(long bytes);
 // Returns the number of such operations done since the previous call, so that a
 // test can count the operations of a step and then crash at each of them.
 long crash_at_operation_for_testing(long n);
+
+// One operation of a step that such a test may crash at, for a write made
+// outside this file (the count in the lock file, say), just before it.
+void operation_boundary();
 
 }  // namespace platform
