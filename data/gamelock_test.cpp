@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "data/test_support.h"
+#include "platform/files.h"
+#include "tests/support/open_files.h"
 
 namespace {
 
@@ -130,6 +132,20 @@ TEST(GameLock, NestedHoldersShareOneLock) {
   EXPECT_EQ(in_child(try_lock), 1) << "the outer holder still has it";
   outer.reset();
   EXPECT_EQ(in_child(try_lock), 0);
+}
+
+// A version replaced under the lock is freed once the lock is released, not
+// while it is held.
+TEST(GameLock, AVersionReplacedUnderTheLockIsFreedAfterItIsReleased) {
+  GameDir dir;
+  test_support::write_raw("some.dat", "old");
+  {
+    GameLock lock(0);
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(platform::replace_file("some.dat", "new"));
+    EXPECT_EQ(test_support::unnamed_versions_open(), 1u);
+  }
+  EXPECT_EQ(test_support::unnamed_versions_open(), 0u);
 }
 
 // A program keeps the lock file open between two holds; when the file was

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/open_files.h"
 #include "tests/support/unprivileged.h"
 
 namespace platform {
@@ -405,26 +406,6 @@ TEST_F(FilesTest, ARememberedFileIsReadAfreshOnceAnotherProgramChangedIt) {
   }
 }
 
-// Versions of files of the working directory that no name leads to any more
-// and that this process still has open: versions not yet freed.
-size_t unnamed_versions_open() {
-  const std::string here = std::filesystem::current_path().string() + "/";
-  const std::string deleted = " (deleted)";
-  std::vector<ino_t> inodes;
-  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    std::string target = std::filesystem::read_symlink(e.path(), error).string();
-    struct stat st;
-    if (!error && target.rfind(here, 0) == 0 && target.size() > deleted.size() &&
-        target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0 &&
-        stat(e.path().c_str(), &st) == 0 &&
-        std::find(inodes.begin(), inodes.end(), st.st_ino) == inodes.end()) {
-      inodes.push_back(st.st_ino);
-    }
-  }
-  return inodes.size();
-}
-
 // A version that a replacement or removal leaves without a name is freed when
 // the outermost ReleaseHold ends, and at once without one.
 TEST_F(FilesTest, AVersionLeftWithoutANameIsFreedWhenTheLastHoldEnds) {
@@ -460,11 +441,11 @@ TEST_F(FilesTest, AVersionLeftWithoutANameIsFreedWhenTheLastHoldEnds) {
         inner.emplace();
       }
       c.leave_unnamed();
-      EXPECT_EQ(unnamed_versions_open(), held ? 1u : 0u);
+      EXPECT_EQ(test_support::unnamed_versions_open(), held ? 1u : 0u);
       inner.reset();
-      EXPECT_EQ(unnamed_versions_open(), held ? 1u : 0u);
+      EXPECT_EQ(test_support::unnamed_versions_open(), held ? 1u : 0u);
       outer.reset();
-      EXPECT_EQ(unnamed_versions_open(), 0u);
+      EXPECT_EQ(test_support::unnamed_versions_open(), 0u);
     }
   }
 }
