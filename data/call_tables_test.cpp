@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -386,6 +387,51 @@ TEST(CallTables, RacingVotesAreAllCounted) {
 
 namespace {
 
+// A call's save in a child process, stopped between its flush and its commit:
+// constructed once the save is published and flushed; finish() lets it go on
+// and tells whether it succeeded. `change` is the call's change to save.
+class SaveOnItsWay {
+ public:
+  explicit SaveOnItsWay(const std::function<void()>& change) {
+    int flushed[2];
+    EXPECT_EQ(pipe(flushed), 0);
+    EXPECT_EQ(pipe(go_), 0);
+    call_ = fork();
+    if (call_ == 0) {
+      before_commit_for_testing([&] {
+        char c = 1;
+        if (write(flushed[1], &c, 1) != 1 || read(go_[0], &c, 1) != 1) _exit(3);
+      });
+      change();
+      _exit(save_call_characters() ? 0 : 1);
+    }
+    char byte = 0;
+    EXPECT_EQ(read(flushed[0], &byte, 1), 1) << "the call's save was published and flushed";
+    close(flushed[0]);
+    close(flushed[1]);
+  }
+  ~SaveOnItsWay() {
+    if (call_ > 0) finish();
+  }
+  SaveOnItsWay(const SaveOnItsWay&) = delete;
+  SaveOnItsWay& operator=(const SaveOnItsWay&) = delete;
+
+  bool finish() {
+    char byte = 1;
+    EXPECT_EQ(write(go_[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(call_, &status, 0);
+    call_ = -1;
+    close(go_[0]);
+    close(go_[1]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t call_ = -1;
+  int go_[2] = {-1, -1};
+};
+
 double gold_and_balance(const OnDisk& disk, int slot) {
   return double(disk.character[slot].gold) + disk.bank[slot];
 }
@@ -468,28 +514,12 @@ TEST(CallTables, ASaveWrittenAheadKilledAtAnyOperationIsWholeOrNotMade) {
 TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
   GameDir dir;
   double total = 0;
-  pid_t call = -1;
-  int go[2] = {-1, -1};
+  std::unique_ptr<SaveOnItsWay> save;
   test_support::crash_at_every_operation(
       [&] {
         ann_and_bob();  // another program saved last: the save is not written ahead
         total = world_gold(on_disk());
-        int flushed[2];
-        ASSERT_EQ(pipe(flushed), 0);
-        ASSERT_EQ(pipe(go), 0);
-        call = fork();
-        if (call == 0) {
-          before_commit_for_testing([&] {
-            char c = 1;
-            if (write(flushed[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
-          });
-          world.character[6].gold += 5;
-          _exit(save_call_characters() ? 0 : 1);
-        }
-        char byte = 0;
-        ASSERT_EQ(read(flushed[0], &byte, 1), 1);
-        close(flushed[0]);
-        close(flushed[1]);
+        save = std::make_unique<SaveOnItsWay>([] { world.character[6].gold += 5; });
       },
       [] {
         run_step([] {
@@ -499,13 +529,8 @@ TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
         });
       },
       [&](int n, test_support::Crash) {
-        char byte = 1;
-        ASSERT_EQ(write(go[1], &byte, 1), 1);
-        int status = 0;
-        waitpid(call, &status, 0);
-        close(go[0]);
-        close(go[1]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "operation " << n;
+        EXPECT_TRUE(save->finish()) << "operation " << n;
+        save.reset();
         OnDisk disk = on_disk();
         const bool none = double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
         const bool all = double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
@@ -665,31 +690,14 @@ TEST(CallTables, ASaveOnItsWayIsKeptWhateverAnotherProgramDoesMeanwhile) {
     SCOPED_TRACE(c.what);
     GameDir dir;
     ann_and_bob();  // another program saved last: the saves are not written ahead
-    int flushed[2], go[2];
-    ASSERT_EQ(pipe(flushed), 0);
-    ASSERT_EQ(pipe(go), 0);
-    pid_t call = fork();
-    if (call == 0) {
-      before_commit_for_testing([&] {
-        char c = 1;
-        if (write(flushed[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
-      });
-      world.character[5].gold += 10;
-      _exit(save_call_characters() ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(read(flushed[0], &byte, 1), 1) << "the call's save was published and flushed";
+    SaveOnItsWay save([] { world.character[5].gold += 10; });
     c.meanwhile();
-    ASSERT_EQ(write(go[1], &byte, 1), 1);
-    int status = 0;
-    waitpid(call, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the call's save succeeded";
+    EXPECT_TRUE(save.finish()) << "the call's save succeeded";
     OnDisk disk = on_disk();
     EXPECT_EQ(double(disk.character[5].gold), 1010);
     EXPECT_EQ(double(disk.character[6].gold), c.bob_gold);
     EXPECT_EQ(disk.bank[6], c.bob_balance);
     EXPECT_TRUE(test_support::temporary_files().empty());
-    for (int fd : {flushed[0], flushed[1], go[0], go[1]}) close(fd);
   }
 }
 
