@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -76,6 +78,36 @@ TEST(Journal, AStepLeavesOnlyItsFiles) {
     EXPECT_EQ(platform::directory_pending(kJournalFile), entries == Entries::pending);
     platform::sync_pending_directories();
   }
+}
+
+// A crash of the machine keeps the step whole on a file system that keeps
+// renames in order, given this order: every byte of the record and the files
+// on disk before the record takes its name, the record named before any file
+// is replaced, and every file replaced before the record goes.
+TEST(Journal, AStepFlushesAllBeforeTheRecordIsNamedAndRemovesTheRecordLast) {
+  GameDir dir;
+  write_raw("one.dat", "old one");
+  std::vector<std::string> done;
+  {
+    GameLock lock;
+    platform::observe_operations_for_testing([&](const std::string& op) { done.push_back(op); });
+    ASSERT_TRUE(replace_files(kStep));
+    platform::observe_operations_for_testing(nullptr);
+  }
+  auto at = [&](const std::string& op) {
+    auto found = std::find(done.begin(), done.end(), op);
+    EXPECT_NE(found, done.end()) << op;
+    return found - done.begin();
+  };
+  auto last_write = std::find(done.rbegin(), done.rend(), "write").base() - done.begin();
+  EXPECT_LT(last_write, at("syncfs") + 1);
+  EXPECT_LT(at("syncfs"), at("rename orvek.jnl"));
+  for (const FileChange& change : kStep) {
+    EXPECT_LT(at("rename orvek.jnl"), at("rename " + change.name));
+    EXPECT_LT(at("rename " + change.name), at("unlink orvek.jnl"));
+  }
+  EXPECT_EQ(std::count(done.begin(), done.begin() + at("syncfs"), "fsync"), 0)
+      << "one flush for the record and every file";
 }
 
 // The whole point: killed at any operation, the next holder of the lock finds

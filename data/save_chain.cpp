@@ -63,7 +63,7 @@ bool write_save_chain(int lock_fd, const SaveChain& chain) {
   if (line.size() >= kCountBytes) return false;
   line.resize(kCountBytes - 1, ' ');
   line += '\n';
-  platform::operation_boundary();
+  platform::operation_boundary("count");
   return pwrite(lock_fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
 }
 

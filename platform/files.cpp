@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,20 @@ long write_budget = -1;
 long operations_done = 0;
 long crash_at = 0;
 
+// The test's observer of operations, if any (observe_operations_for_testing).
+std::function<void(const std::string&)> operation_observer;
+
 // Counts one operation that changes a file (a write, an fsync, a rename, an
 // unlink); kills the process instead when it is the one chosen by the test hook.
-void before_operation() {
+// `kind` and `name` (a path, of which the observer is told the last part) say
+// what it is.
+void before_operation(const char* kind, const std::string& name = std::string()) {
   ++operations_done;
   if (crash_at > 0 && operations_done >= crash_at) raise(SIGKILL);
+  if (operation_observer) {
+    operation_observer(name.empty() ? std::string(kind)
+                                    : std::string(kind) + " " + name.substr(name.rfind('/') + 1));
+  }
 }
 
 bool exists(const std::string& path) {
@@ -82,7 +92,7 @@ bool write_all(int fd, std::string_view bytes) {
   if (write_budget >= 0 && static_cast<size_t>(write_budget) < allowed) allowed = write_budget;
   size_t done = 0;
   while (done < allowed) {
-    before_operation();
+    before_operation("write");
     ssize_t n = write(fd, bytes.data() + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -159,7 +169,7 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix,
 }
 
 int flush(int fd) {
-  before_operation();
+  before_operation("fsync");
   return fsync(fd);
 }
 
@@ -589,7 +599,7 @@ FileStatus prepare_replacement(const std::string& path, std::string_view bytes,
 
 FileStatus commit_replacement(PreparedReplacement& prepared) {
   if (!prepared.ready()) return {FileStatus::unwritable, EINVAL};
-  before_operation();
+  before_operation("rename", prepared.target_);
   int old = pin_version(prepared.target_.c_str());
   if (rename(prepared.temporary_.c_str(), prepared.target_.c_str()) != 0) {
     FileStatus failed{FileStatus::unwritable, errno};
@@ -638,7 +648,7 @@ FileStatus move_into_place(const std::string& temporary, const std::string& targ
   if (flush(fd) != 0) status = {FileStatus::unwritable, errno};
   close(fd);
   if (!status) return status;
-  before_operation();
+  before_operation("rename", target);
   int old = pin_version(target.c_str());
   int renamed = rename(temporary.c_str(), target.c_str());
   int error = errno;
@@ -708,7 +718,7 @@ FileSystemFlush::~FileSystemFlush() {
 
 FileStatus FileSystemFlush::run() {
   if (fd_ < 0) return {FileStatus::unwritable, error_};
-  before_operation();
+  before_operation("syncfs");
   if (syncfs(fd_) != 0) return {FileStatus::unwritable, errno};
   return {};
 }
@@ -726,7 +736,7 @@ void remove_stale_temporaries_once(const std::string& dir, const std::string& ke
 }
 
 FileStatus remove_file(const std::string& path) {
-  before_operation();
+  before_operation("unlink", path);
   if (unlink_pinned(resolve_path(path).c_str()) == 0 || errno == ENOENT) return {};
   return {FileStatus::unwritable, errno};
 }
@@ -777,7 +787,11 @@ std::string from_dos_text(std::string_view bytes) {
 
 void fail_writes_after_for_testing(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
 
-void operation_boundary() { before_operation(); }
+void operation_boundary(const char* kind) { before_operation(kind); }
+
+void observe_operations_for_testing(std::function<void(const std::string&)> observer) {
+  operation_observer = std::move(observer);
+}
 
 long crash_at_operation_for_testing(long n) {
   crash_at = n;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -255,7 +256,14 @@ void fail_writes_after_for_testing(long bytes);
 long crash_at_operation_for_testing(long n);
 
 // One operation of a step that such a test may crash at, for a write made
-// outside this file (the count in the lock file, say), just before it.
-void operation_boundary();
+// outside this file (the count in the lock file, say), just before it; `kind`
+// names it for observe_operations_for_testing.
+void operation_boundary(const char* kind);
+
+// Calls `observer` (none: stops) at each operation counted for
+// crash_at_operation_for_testing, before it is made, with what it is: "write",
+// "fsync", "syncfs", "rename NAME" (the file it replaces), "unlink NAME", or
+// the kind given to operation_boundary.
+void observe_operations_for_testing(std::function<void(const std::string&)> observer);
 
 }  // namespace platform
