@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "data/character_reset.h"
@@ -25,7 +27,10 @@ class CallLock : public GameLock {
 };
 
 // A save's result when the game directory's lock could not be had.
-FileStatus not_locked(const GameLock& lock) { return {FileStatus::unwritable, lock.error(), 0, 0}; }
+template <typename Lock>
+FileStatus not_locked(const Lock& lock) {
+  return {FileStatus::unwritable, lock.error(), 0, 0};
+}
 
 // True when a save may go on after reading its file: read whole, or missing
 // (then the call's own table is written).
@@ -68,9 +73,12 @@ std::string bytes_of(const T (&table)[N]) {
   return std::string(reinterpret_cast<const char*>(table), sizeof table);
 }
 
+// Reads bank.inf as it is now into `theirs`, as read_characters does: under a
+// CallLock, that of a step on its way.
 FileStatus read_bank(double (&theirs)[kSlots]) {
   std::copy(std::begin(world.bank_base), std::end(world.bank_base), std::begin(theirs));
-  return load_bank(theirs);
+  const int lock_fd = held_lock_file();
+  return lock_fd >= 0 ? read_latest_bank(lock_fd, theirs) : load_bank(theirs);
 }
 
 // The call's characters merged onto `theirs`, charac.inf as just read.
@@ -162,6 +170,7 @@ std::string left_behind;
 FileStatus clear_left_behind(int lock_fd) {
   if (left_behind.empty()) return {};
   const SaveChain chain = read_save_chain(lock_fd);
+  if (chain.step_pending()) return {};  // it may be merged onto the step: later
   if (!chain.settled() && chain.owner == getpid()) {
     if (FileStatus settled = settle_save_chain(lock_fd, true); !settled) return settled;
   }
@@ -173,10 +182,12 @@ FileStatus clear_left_behind(int lock_fd) {
 // REQUIRES: the lock is held on `lock_fd` (a CallLock).
 // The first half of a busy save: merges the call's table onto the latest
 // version of charac.inf into `result`, writes it without a flush into
-// `prepared` and publishes it; `published` receives its number. Where the count
+// `prepared` and publishes it; `published` receives its number, and
+// `after_step` whether it was merged onto a step on its way. Where the count
 // cannot be kept (0), the save is flushed and put in place here instead.
 FileStatus publish_call_characters(int lock_fd, platform::PreparedReplacement& prepared,
-                                   character_rec (&result)[kSlots], uint64_t& published) {
+                                   character_rec (&result)[kSlots], uint64_t& published,
+                                   bool& after_step) {
   if (FileStatus cleared = clear_left_behind(lock_fd); !cleared) return cleared;
   character_rec theirs[kSlots];
   if (FileStatus read = read_characters(theirs); !mergeable(read)) return read;
@@ -186,6 +197,7 @@ FileStatus publish_call_characters(int lock_fd, platform::PreparedReplacement& p
       !status) {
     return status;
   }
+  after_step = read_save_chain(lock_fd).step_pending();
   published = publish_characters(lock_fd, prepared);
   if (published != 0) return {};
   if (FileStatus flushed = platform::flush_prepared(prepared); !flushed) return flushed;
@@ -246,6 +258,7 @@ FileStatus save_call_characters() {
   platform::FileVersion seen;
   const bool ahead = saved.exists && prepare_characters(saved, prepared, result, seen);
   uint64_t published = 0;
+  bool after_step = false;
   {
     CallLock lock;
     if (!lock.held()) return not_locked(lock);
@@ -255,7 +268,8 @@ FileStatus save_call_characters() {
       if (FileStatus status = platform::commit_replacement(prepared); !status) return status;
     } else {
       prepared.discard();
-      if (FileStatus status = publish_call_characters(lock_fd, prepared, result, published);
+      if (FileStatus status =
+              publish_call_characters(lock_fd, prepared, result, published, after_step);
           !status) {
         return status;
       }
@@ -266,6 +280,12 @@ FileStatus save_call_characters() {
     left_behind = prepared.temporary();
     FileStatus flushed = platform::flush_prepared(prepared);
     run_before_commit_hook();
+    // Merged onto a step on its way: put in place only once the step is.
+    std::optional<StepLock> step;
+    if (after_step) {
+      step.emplace(StepLock::Mode::shared);
+      if (!step->held()) return {FileStatus::unwritable, step->error(), 0, 0};
+    }
     CallLock lock;
     if (!lock.held()) return not_locked(lock);
     if (!flushed) return flushed;
@@ -293,6 +313,8 @@ FileStatus save_call_config() {
 }
 
 FileStatus save_call_tables() {
+  StepLock steps(StepLock::Mode::exclusive);
+  if (!steps.held()) return {FileStatus::unwritable, steps.error(), 0, 0};
   CallLock lock;
   if (!lock.held()) return not_locked(lock);
   character_rec their_characters[kSlots], characters[kSlots];
@@ -306,8 +328,19 @@ FileStatus save_call_tables() {
 
 namespace {
 
-// run_step under its lock; a step made leaves the directory to flush.
-StepOutcome run_step_locked(const std::function<bool()>& change) {
+// A step of run_step published and on its way: written, to be flushed without
+// the lock and renamed under it again.
+struct StepOnItsWay {
+  character_rec characters[kSlots];
+  double bank[kSlots];
+  std::unique_ptr<PreparedStep> files;  // ready when published
+};
+
+// The first hold of run_step: takes the others' changes into the call's tables,
+// runs `change` and writes the step and publishes it (data/save_chain.h).
+// Where the count cannot be kept, makes the whole step in this hold instead,
+// leaving the directory to flush; `step.files` is then empty.
+StepOutcome start_step(const std::function<bool()>& change, StepOnItsWay& step) {
   StepOutcome outcome;
   CallLock lock;
   if (!lock.held()) {
@@ -324,19 +357,65 @@ StepOutcome run_step_locked(const std::function<bool()>& change) {
   }
   if (world.beaten || !change()) return outcome;
   // The tables were read under this lock: they are the files plus the change.
-  character_rec characters[kSlots];
-  double bank[kSlots];
-  std::copy(std::begin(world.character), std::end(world.character), std::begin(characters));
-  std::copy(std::begin(world.bankmoney), std::end(world.bankmoney), std::begin(bank));
-  outcome.status = write_tables(characters, bank, Entries::pending);
+  std::copy(std::begin(world.character), std::end(world.character), std::begin(step.characters));
+  std::copy(std::begin(world.bankmoney), std::end(world.bankmoney), std::begin(step.bank));
+  const int lock_fd = held_lock_file();
+  if (read_save_chain(lock_fd).usable) {
+    auto files = std::make_unique<PreparedStep>(std::vector<FileChange>{
+        {kCharacterFile, bytes_of(step.characters)}, {kBankFile, bytes_of(step.bank)}});
+    outcome.status = files->prepare(nullptr);
+    if (!outcome.status) return outcome;
+    if (publish_step(lock_fd, files->file(0), files->record(), files->file(1)) != 0) {
+      step.files = std::move(files);
+      outcome.saved = true;
+      return outcome;
+    }
+  }
+  outcome.status = write_tables(step.characters, step.bank, Entries::pending);
   outcome.saved = static_cast<bool>(outcome.status);
   return outcome;
+}
+
+// The rest of a step published: flushes its files without the lock and renames
+// them under the lock again. On a failure the step stays published, and the
+// next holder of the lock finishes it from its record.
+FileStatus finish_step(StepOnItsWay& step) {
+  FileStatus flushed = step.files->flush(nullptr);
+  run_before_commit_hook();
+  FileStatus status;
+  {
+    CallLock lock;
+    if (!lock.held()) {
+      status = not_locked(lock);
+    } else if (!flushed) {
+      status = flushed;
+    } else {
+      status = step.files->rename_all(nullptr);
+      if (status) status = finish_committed_step();
+    }
+    set_own_step_on_its_way(false);
+  }
+  if (!status) return status;
+  take_characters(step.characters);
+  take_bank(step.bank);
+  return status;
 }
 
 }  // namespace
 
 StepOutcome run_step(const std::function<bool()>& change) {
-  StepOutcome outcome = run_step_locked(change);
+  StepOutcome outcome;
+  StepLock steps(StepLock::Mode::exclusive);
+  if (!steps.held()) {
+    outcome.status = not_locked(steps);
+    return outcome;
+  }
+  StepOnItsWay step;
+  outcome = start_step(change, step);
+  if (outcome.saved && step.files) {
+    outcome.status = finish_step(step);
+    outcome.saved = static_cast<bool>(outcome.status);
+  }
   if (outcome.saved) platform::sync_pending_directories();
   return outcome;
 }
@@ -357,6 +436,11 @@ void rewrite_whole(int slot) {
 
 TakenSlot take_slot(std::string_view username, std::string_view name) {
   TakenSlot taken;
+  StepLock steps(StepLock::Mode::exclusive);
+  if (!steps.held()) {
+    taken.status = {FileStatus::unwritable, steps.error(), 0, 0};
+    return taken;
+  }
   CallLock lock;
   if (!lock.held()) {
     taken.status = not_locked(lock);

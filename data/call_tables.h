@@ -54,9 +54,12 @@ struct StepOutcome {
 // One step of the call that may move gold between records: under the lock,
 // takes the other programs' changes into the call's tables, then runs `change`
 // on them, so that it sees every record as it is on disk now; when `change`
-// returns true, saves charac.inf and bank.inf as one step before the lock is
-// released. When the caller's character has been beaten meanwhile
-// (world.beaten), `change` is not run and nothing is saved.
+// returns true, saves charac.inf and bank.inf as one step. When the caller's
+// character has been beaten meanwhile (world.beaten), `change` is not run and
+// nothing is saved. The step holds the step lock (data/gamelock.h) throughout,
+// and the game directory's lock twice: to read, change, write its files and
+// publish them (data/save_chain.h), and, once they are flushed, to rename them.
+// It returns once the step is on disk.
 StepOutcome run_step(const std::function<bool()>& change);
 
 // Takes the changes other programs made to charac.inf and bank.inf into the

@@ -1,9 +1,11 @@
 #include "data/call_tables.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -387,12 +389,12 @@ TEST(CallTables, RacingVotesAreAllCounted) {
 
 namespace {
 
-// A call's save in a child process, stopped between its flush and its commit:
-// constructed once the save is published and flushed; finish() lets it go on
-// and tells whether it succeeded. `change` is the call's change to save.
-class SaveOnItsWay {
+// A call's save or step in a child process, stopped between the flush of its
+// files and the lock that puts them in place: constructed once it is published
+// and flushed. `action` runs in the child and returns whether it succeeded.
+class OnItsWay {
  public:
-  explicit SaveOnItsWay(const std::function<void()>& change) {
+  explicit OnItsWay(const std::function<bool()>& action) {
     int flushed[2];
     EXPECT_EQ(pipe(flushed), 0);
     EXPECT_EQ(pipe(go_), 0);
@@ -402,23 +404,26 @@ class SaveOnItsWay {
         char c = 1;
         if (write(flushed[1], &c, 1) != 1 || read(go_[0], &c, 1) != 1) _exit(3);
       });
-      change();
-      _exit(save_call_characters() ? 0 : 1);
+      _exit(action() ? 0 : 1);
     }
     char byte = 0;
-    EXPECT_EQ(read(flushed[0], &byte, 1), 1) << "the call's save was published and flushed";
+    EXPECT_EQ(read(flushed[0], &byte, 1), 1) << "published and flushed";
     close(flushed[0]);
     close(flushed[1]);
   }
-  ~SaveOnItsWay() {
+  ~OnItsWay() {
     if (call_ > 0) finish();
   }
-  SaveOnItsWay(const SaveOnItsWay&) = delete;
-  SaveOnItsWay& operator=(const SaveOnItsWay&) = delete;
+  OnItsWay(const OnItsWay&) = delete;
+  OnItsWay& operator=(const OnItsWay&) = delete;
 
-  bool finish() {
+  // Lets it go on, without waiting for it.
+  void let_go() {
     char byte = 1;
     EXPECT_EQ(write(go_[1], &byte, 1), 1);
+  }
+  // Waits for it to end; true when it succeeded.
+  bool wait() {
     int status = 0;
     waitpid(call_, &status, 0);
     call_ = -1;
@@ -426,10 +431,29 @@ class SaveOnItsWay {
     close(go_[1]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+  bool finish() {
+    let_go();
+    return wait();
+  }
+  // Kills it where it stopped.
+  void kill() {
+    ::kill(call_, SIGKILL);
+    wait();
+  }
 
  private:
   pid_t call_ = -1;
   int go_[2] = {-1, -1};
+};
+
+// A call's save of its change to charac.inf, on its way.
+class SaveOnItsWay : public OnItsWay {
+ public:
+  explicit SaveOnItsWay(const std::function<void()>& change)
+      : OnItsWay([change] {
+          change();
+          return static_cast<bool>(save_call_characters());
+        }) {}
 };
 
 double gold_and_balance(const OnDisk& disk, int slot) {
@@ -457,6 +481,24 @@ void ann_and_bob() {
   world.location = 5;
 }
 
+// Ann's deposit of all her 1000 gold.
+StepOutcome ann_deposits() {
+  return run_step([] {
+    player().gold -= 1000;
+    world.bankmoney[5] += 1000;
+    return true;
+  });
+}
+
+bool ann_deposited_none(const OnDisk& disk) {
+  return double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
+}
+bool ann_deposited_all(const OnDisk& disk) {
+  return double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
+}
+
+// A deposit killed at any operation: once the next program has taken the lock,
+// the files hold all of it or none, and nothing of it is left behind.
 TEST(CallTables, ADepositKilledAtAnyOperationMovesAllOfItOrNone) {
   GameDir dir;
   double total = 0;
@@ -465,21 +507,70 @@ TEST(CallTables, ADepositKilledAtAnyOperationMovesAllOfItOrNone) {
         ann_and_bob();
         total = world_gold(on_disk());
       },
-      [] {
-        run_step([] {
-          player().gold -= 1000;
-          world.bankmoney[5] += 1000;
-          return true;
-        });
-      },
+      [] { ann_deposits(); },
       [&](int n, test_support::Crash) {
         OnDisk disk = on_disk();
-        const bool none = double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
-        const bool all = double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
-        EXPECT_TRUE(none || all) << "killed at operation " << n << ": gold "
-                                 << double(disk.character[5].gold) << ", balance " << disk.bank[5];
+        EXPECT_TRUE(ann_deposited_none(disk) || ann_deposited_all(disk))
+            << "killed at operation " << n << ": gold " << double(disk.character[5].gold)
+            << ", balance " << disk.bank[5];
         EXPECT_EQ(world_gold(disk), total) << "killed at operation " << n;
+        {
+          GameLock next;
+          ASSERT_TRUE(next.held()) << "killed at operation " << n;
+          const SaveChain chain = read_save_chain(held_lock_file());
+          EXPECT_TRUE(chain.settled() && !chain.step_pending()) << "killed at operation " << n;
+        }
+        OnDisk after = on_disk();
+        EXPECT_TRUE(ann_deposited_none(after) || ann_deposited_all(after)) << "operation " << n;
+        EXPECT_EQ(world_gold(after), total) << "killed at operation " << n;
+        EXPECT_TRUE(test_support::temporary_files().empty()) << "killed at operation " << n;
       });
+}
+
+// A deposit on its way (published and flushed, not yet in place) while other
+// programs go on: a reader of the latest version sees all of it, a utility
+// waits for it, and a save merged onto it is put in place only after it,
+// whether the deposit goes on or is killed and finished by the next holder.
+TEST(CallTables, ASaveMergedOntoAStepOnItsWayWaitsForIt) {
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the deposit killed" : "the deposit goes on");
+    GameDir dir;
+    ann_and_bob();  // another program saved last: the saves are not written ahead
+    const double total = world_gold(on_disk());
+    OnItsWay deposit([] { return ann_deposits().saved; });
+    {
+      GameLock reader(kLockWaitMs, GameLock::Unfinished::finish, GameLock::Published::latest);
+      ASSERT_TRUE(reader.held());
+      character_rec characters[kSlots];
+      double bank[kSlots];
+      ASSERT_TRUE(read_latest_characters(held_lock_file(), characters));
+      ASSERT_TRUE(read_latest_bank(held_lock_file(), bank));
+      EXPECT_EQ(double(characters[5].gold), 0) << "the latest version holds the whole deposit";
+      EXPECT_EQ(bank[5], 1100);
+    }
+    EXPECT_EQ(GameLock(200).error(), ETIMEDOUT) << "a utility waits for the deposit";
+    SaveOnItsWay save([] { world.character[6].gold += 5; });  // merged onto the deposit
+    save.let_go();
+    // Were the save put in place now, charac.inf would hold half the deposit.
+    usleep(300 * 1000);
+    EXPECT_TRUE(ann_deposited_none(on_disk())) << "nothing of the deposit is in place yet";
+    if (killed) {
+      deposit.kill();
+    } else {
+      EXPECT_TRUE(deposit.finish());
+    }
+    EXPECT_TRUE(save.wait()) << "the save succeeded";
+    {
+      GameLock next;
+      ASSERT_TRUE(next.held());
+      EXPECT_TRUE(read_save_chain(held_lock_file()).settled());
+    }
+    OnDisk disk = on_disk();
+    EXPECT_TRUE(ann_deposited_all(disk));
+    EXPECT_EQ(double(disk.character[6].gold), 405);
+    EXPECT_EQ(world_gold(disk), total + 5);
+    EXPECT_TRUE(test_support::temporary_files().empty());
+  }
 }
 
 // A call's save written ahead of the lock, killed at any operation: charac.inf
@@ -521,21 +612,14 @@ TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
         total = world_gold(on_disk());
         save = std::make_unique<SaveOnItsWay>([] { world.character[6].gold += 5; });
       },
-      [] {
-        run_step([] {
-          player().gold -= 1000;
-          world.bankmoney[5] += 1000;
-          return true;
-        });
-      },
+      [] { ann_deposits(); },
       [&](int n, test_support::Crash) {
         EXPECT_TRUE(save->finish()) << "operation " << n;
         save.reset();
         OnDisk disk = on_disk();
-        const bool none = double(disk.character[5].gold) == 1000 && disk.bank[5] == 100;
-        const bool all = double(disk.character[5].gold) == 0 && disk.bank[5] == 1100;
-        EXPECT_TRUE(none || all) << "killed at operation " << n << ": gold "
-                                 << double(disk.character[5].gold) << ", balance " << disk.bank[5];
+        EXPECT_TRUE(ann_deposited_none(disk) || ann_deposited_all(disk))
+            << "killed at operation " << n << ": gold " << double(disk.character[5].gold)
+            << ", balance " << disk.bank[5];
         EXPECT_EQ(double(disk.character[6].gold), 405) << "killed at operation " << n;
         EXPECT_EQ(world_gold(disk), total + 5) << "killed at operation " << n;
       });

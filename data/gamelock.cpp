@@ -20,9 +20,11 @@
 namespace {
 
 // Byte 0 of the lock file is the game directory's lock; a caller's mark is one
-// byte further on, chosen by a 62-bit hash of the caller's name.
+// byte further on, chosen by a 62-bit hash of the caller's name; the step lock
+// is the byte after the marks.
 constexpr off_t kDirectoryByte = 0;
 constexpr uint64_t kMarkBytes = uint64_t{1} << 62;
+constexpr off_t kStepByte = static_cast<off_t>(kMarkBytes + 1);
 
 // Interrupts a lock wait of this thread when its time is up.
 const int kWakeSignal = SIGRTMIN + 7;
@@ -35,6 +37,7 @@ struct DirectoryLock {
   dev_t device = 0;  // the open lock file's identity
   ino_t inode = 0;
   int depth = 0;  // holders alive in this process
+  int step_depth = 0;  // step lock holders alive in this process
 };
 DirectoryLock directory_lock;
 
@@ -96,6 +99,8 @@ int open_lock_file() {
 int directory_lock_file() {
   struct stat st;
   if (directory_lock.fd >= 0) {
+    // Closing it would release the locks held on it.
+    if (directory_lock.depth > 0 || directory_lock.step_depth > 0) return directory_lock.fd;
     if (lstat(kLockFile, &st) == 0 && st.st_dev == directory_lock.device &&
         st.st_ino == directory_lock.inode) {
       return directory_lock.fd;
@@ -167,17 +172,17 @@ class WakeTimer {
   bool armed_ = false;
 };
 
-// Takes the write lock of byte `at` of `fd`, waiting up to `wait_ms`. Returns 0,
-// ETIMEDOUT, or the errno of the request.
-int lock_byte(int fd, off_t at, int wait_ms) {
-  struct flock lock = byte_lock(F_WRLCK, at);
+// Takes the lock of byte `at` of `fd` (F_WRLCK, or F_RDLCK to share it),
+// waiting up to `wait_ms`. Returns 0, ETIMEDOUT, or the errno of the request.
+int lock_byte(int fd, off_t at, int wait_ms, short type = F_WRLCK) {
+  struct flock lock = byte_lock(type, at);
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
   if (!busy(errno)) return errno;
   if (wait_ms <= 0) return ETIMEDOUT;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   WakeTimer timer(wait_ms);
   for (;;) {
-    struct flock request = byte_lock(F_WRLCK, at);
+    struct flock request = byte_lock(type, at);
     // Without a timer the wait polls, a millisecond at a time.
     int result = timer.armed() ? fcntl(fd, F_OFD_SETLKW, &request) : fcntl(fd, F_OFD_SETLK, &request);
     if (result == 0) return 0;
@@ -204,6 +209,32 @@ off_t mark_byte(std::string_view username) {
 
 }  // namespace
 
+StepLock::StepLock(Mode mode, int wait_ms) {
+  if (directory_lock.step_depth > 0) {
+    ++directory_lock.step_depth;
+    return;
+  }
+  int fd = directory_lock_file();
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  error_ = lock_byte(fd, kStepByte, wait_ms, mode == Mode::shared ? F_RDLCK : F_WRLCK);
+  if (error_ == 0) directory_lock.step_depth = 1;
+}
+
+StepLock::~StepLock() {
+  if (error_ != 0 || directory_lock.step_depth == 0) return;
+  if (--directory_lock.step_depth > 0) return;
+  unlock_byte(directory_lock.fd, kStepByte);
+}
+
+bool step_lock_held_elsewhere() {
+  struct flock probe = byte_lock(F_RDLCK, kStepByte);
+  return directory_lock.fd >= 0 && fcntl(directory_lock.fd, F_OFD_GETLK, &probe) == 0 &&
+         probe.l_type != F_UNLCK;
+}
+
 GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
   if (directory_lock.depth > 0) {
     ++directory_lock.depth;
@@ -216,6 +247,13 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
     }
     return;
   }
+  if (published == Published::settle && unfinished == Unfinished::finish) {
+    steps_ = std::make_unique<StepLock>(StepLock::Mode::exclusive, wait_ms);
+    if (!steps_->held()) {
+      error_ = steps_->error();
+      return;
+    }
+  }
   int fd = directory_lock_file();
   if (fd < 0) {
     error_ = errno;
@@ -225,13 +263,14 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
   if (error_ != 0) return;
   directory_lock.depth = 1;
   if (unfinished == Unfinished::leave) return;
-  // A save published by a program that was killed is put in place before the
-  // stale temporary files are swept; one still on its way is kept from the sweep.
-  SaveChain chain;
-  published_ = settle_save_chain(fd, published == Published::settle, &chain);
-  if (published_) step_ = finish_unfinished_step(chain.settled() ? std::string() : chain.file);
+  // A step left by a program that stopped is finished first, then a save it
+  // published is put in place; the sweep of stale temporary files keeps a save
+  // still on its way.
+  const SaveChain before = read_save_chain(fd);
+  step_ = finish_unfinished_step(before.settled() ? std::string() : before.file);
+  if (step_) published_ = settle_save_chain(fd, published == Published::settle);
   if (!published_ || !step_) {
-    const FileStatus& failed = published_ ? step_ : published_;
+    const FileStatus& failed = step_ ? published_ : step_;
     error_ = failed.kind == FileStatus::damaged ? EBADMSG : failed.error != 0 ? failed.error : EIO;
     directory_lock.depth = 0;
     unlock_byte(fd, kDirectoryByte);

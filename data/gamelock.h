@@ -5,10 +5,17 @@
 // never leaves one held:
 //  - the game directory's lock: every program holds it while it reads a data
 //    file, changes it and writes it back, so no other program comes between;
+//  - the step lock: held by a caller's step of several files from its read to
+//    its commit (data/call_tables.h), and by every holder that would put a
+//    published save in place or write bank.inf, so that none of them comes
+//    between; a save merged onto a step on its way waits for it, shared;
 //  - a caller's "in play" mark: held for a whole call, it keeps the same caller
 //    out of a second node.
+// A program takes the step lock before the game directory's lock, never
+// while it holds that one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,7 +48,9 @@ class GameLock {
              // version itself, or does not read charac.inf at all
   };
   // Waits up to `wait_ms` for the lock; 0 tries once. A holder that leaves an
-  // unfinished step also leaves what is published.
+  // unfinished step also leaves what is published. The outermost holder that
+  // settles takes the step lock first (StepLock), so that no step is on its
+  // way while it holds the lock.
   explicit GameLock(int wait_ms = kLockWaitMs, Unfinished unfinished = Unfinished::finish,
                     Published published = Published::settle);
   ~GameLock();
@@ -64,10 +73,39 @@ class GameLock {
   // Ends after the lock is released (members outlive the destructor's body):
   // the versions this holder replaced are freed outside the lock.
   platform::ReleaseHold releases_;
+  std::unique_ptr<class StepLock> steps_;  // released after the lock
   int error_ = 0;
   platform::FileStatus step_;       // finishing an unfinished step
   platform::FileStatus published_;  // putting a published save in place
 };
+
+// Holds the step lock while it lives; nested holders in one process share it.
+class StepLock {
+ public:
+  enum class Mode {
+    exclusive,  // a step, or a holder that settles or writes bank.inf
+    shared,     // a save that waits for a step on its way
+  };
+  // REQUIRES: this process does not hold the game directory's lock, unless it
+  // holds the step lock already.
+  // Waits up to `wait_ms` for the lock; 0 tries once.
+  explicit StepLock(Mode mode, int wait_ms = kLockWaitMs);
+  ~StepLock();
+  StepLock(const StepLock&) = delete;
+  StepLock& operator=(const StepLock&) = delete;
+
+  bool held() const { return error_ == 0; }
+  // As GameLock::error.
+  int error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
+
+// REQUIRES: the game directory's lock is held.
+// True when another program holds the step lock exclusively: a step of its own
+// is on its way.
+bool step_lock_held_elsewhere();
 
 // The open lock file while this process holds the game directory's lock, else -1.
 int held_lock_file();

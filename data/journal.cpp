@@ -84,28 +84,6 @@ FileStatus apply_changes(const std::vector<FileChange>& changes, std::string* fa
   return platform::remove_file(kJournalFile);
 }
 
-// Prepares a replacement of the record of `changes` and then of each of its
-// files, each without a flush; on failure names the file in `failed` and drops
-// what it prepared.
-FileStatus prepare_step(const std::vector<FileChange>& changes,
-                        std::vector<platform::PreparedReplacement>& files,
-                        platform::PreparedReplacement& record, std::string* failed) {
-  FileStatus status = platform::prepare_replacement(kJournalFile, journal_bytes(changes),
-                                                    platform::Durability::none, record);
-  if (!status && failed != nullptr) *failed = kJournalFile;
-  files = std::vector<platform::PreparedReplacement>(changes.size());
-  for (size_t i = 0; i < changes.size() && status; ++i) {
-    status = platform::prepare_replacement(changes[i].name, changes[i].bytes,
-                                           platform::Durability::none, files[i]);
-    if (!status && failed != nullptr) *failed = changes[i].name;
-  }
-  if (!status) {
-    files.clear();
-    record.discard();
-  }
-  return status;
-}
-
 }  // namespace
 
 std::string journal_bytes(const std::vector<FileChange>& changes) {
@@ -148,6 +126,54 @@ bool parse_journal(const std::string& bytes, std::vector<FileChange>& changes) {
   return true;
 }
 
+PreparedStep::PreparedStep(std::vector<FileChange> changes)
+    : changes_(std::move(changes)), flush_(kJournalFile) {}
+
+FileStatus PreparedStep::prepare(std::string* failed) {
+  FileStatus status = platform::prepare_replacement(kJournalFile, journal_bytes(changes_),
+                                                    platform::Durability::none, record_);
+  if (!status && failed != nullptr) *failed = kJournalFile;
+  files_ = std::vector<platform::PreparedReplacement>(changes_.size());
+  for (size_t i = 0; i < changes_.size() && status; ++i) {
+    status = platform::prepare_replacement(changes_[i].name, changes_[i].bytes,
+                                           platform::Durability::none, files_[i]);
+    if (!status && failed != nullptr) *failed = changes_[i].name;
+  }
+  if (!status) {
+    files_.clear();
+    record_.discard();
+  }
+  return status;
+}
+
+FileStatus PreparedStep::flush(std::string* failed) {
+  FileStatus synced = flush_.run();
+  if (!synced && failed != nullptr) *failed = kJournalFile;
+  return synced;
+}
+
+FileStatus PreparedStep::rename_all(std::string* failed) {
+  if (FileStatus status = platform::commit_replacement(record_); !status) {
+    if (failed != nullptr) *failed = kJournalFile;
+    return status;
+  }
+  for (size_t i = 0; i < changes_.size(); ++i) {
+    if (FileStatus status = platform::commit_replacement(files_[i]); !status) {
+      if (failed != nullptr) *failed = changes_[i].name;
+      return status;
+    }
+  }
+  return {};
+}
+
+FileStatus finish_committed_step() {
+  FileStatus removed = platform::remove_file(kJournalFile);
+  if (!removed) return removed;
+  if (int lock_fd = held_lock_file(); lock_fd >= 0) count_step_in_place(lock_fd);
+  platform::flush_directory_later(kJournalFile);
+  return removed;
+}
+
 FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed,
                          Entries entries) {
   const platform::Durability one_file = entries == Entries::flushed
@@ -159,26 +185,12 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
     if (status) count_saves_in_place(changes);
     return status;
   }
-  platform::FileSystemFlush flush(kJournalFile);
-  std::vector<platform::PreparedReplacement> files;
-  platform::PreparedReplacement record;
-  if (FileStatus status = prepare_step(changes, files, record, failed); !status) return status;
   // One flush puts the record and every new file on disk; from the record's
   // rename on, the record finishes the step if this program stops.
-  if (FileStatus synced = flush.run(); !synced) {
-    if (failed != nullptr) *failed = kJournalFile;
-    return synced;
-  }
-  if (FileStatus status = platform::commit_replacement(record); !status) {
-    if (failed != nullptr) *failed = kJournalFile;
-    return status;
-  }
-  for (size_t i = 0; i < changes.size(); ++i) {
-    if (FileStatus status = platform::commit_replacement(files[i]); !status) {
-      if (failed != nullptr) *failed = changes[i].name;
-      return status;
-    }
-  }
+  PreparedStep step(changes);
+  if (FileStatus status = step.prepare(failed); !status) return status;
+  if (FileStatus synced = step.flush(failed); !synced) return synced;
+  if (FileStatus status = step.rename_all(failed); !status) return status;
   count_saves_in_place(changes);
   FileStatus removed = platform::remove_file(kJournalFile);
   if (!removed) return removed;
@@ -208,7 +220,30 @@ UnfinishedStep read_unfinished_step() {
   return step;
 }
 
+FileStatus finish_published_step() {
+  const int lock_fd = held_lock_file();
+  if (lock_fd < 0) return {};
+  const SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.step_pending() || own_step_on_its_way() || step_lock_held_elsewhere()) return {};
+  // The step's own files, each flushed and renamed as the step would have:
+  // its record first, unless the step renamed it already; a file missing was
+  // renamed by the step. Its record is removed last, then the step counted.
+  auto move = [](const std::string& temporary, const char* target) {
+    FileStatus moved = platform::move_into_place(temporary, platform::resolve_path(target));
+    return moved || moved.kind == FileStatus::missing ? FileStatus{} : moved;
+  };
+  if (FileStatus moved = move(chain.record, kJournalFile); !moved) return moved;
+  if (step_record_present()) {
+    if (FileStatus moved = move(chain.characters, kCharacterFile); !moved) return moved;
+    if (FileStatus moved = move(chain.bank, kBankFile); !moved) return moved;
+    if (FileStatus removed = platform::remove_file(kJournalFile); !removed) return removed;
+  }
+  count_step_in_place(lock_fd);
+  return {};
+}
+
 FileStatus finish_unfinished_step(const std::string& keep) {
+  if (FileStatus published = finish_published_step(); !published) return published;
   platform::remove_stale_temporaries_once(".", keep);
   UnfinishedStep step = read_unfinished_step();
   if (!step.present) return {};

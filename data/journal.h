@@ -49,6 +49,51 @@ enum class Entries {
 FileStatus replace_files(const std::vector<FileChange>& changes, std::string* failed = nullptr,
                          Entries entries = Entries::flushed);
 
+// A step written ahead of its renames, for a caller that holds the lock to
+// write it and again to rename it (data/call_tables.h): its record and its
+// files in temporary files, all flushed by one flush of the file system.
+class PreparedStep {
+ public:
+  explicit PreparedStep(std::vector<FileChange> changes);
+  PreparedStep(const PreparedStep&) = delete;
+  PreparedStep& operator=(const PreparedStep&) = delete;
+
+  // Writes the record and then each file to its temporary file, unflushed; on
+  // failure names the file in `failed` and drops what it wrote.
+  FileStatus prepare(std::string* failed);
+  // Puts everything prepared on disk.
+  FileStatus flush(std::string* failed);
+  // REQUIRES: the lock is held; prepared and flushed.
+  // Renames the record into place (from now on the step is made), then each
+  // file over its old one. A failure after the record's rename leaves it, for
+  // the next holder to finish the step.
+  FileStatus rename_all(std::string* failed);
+
+  const std::vector<FileChange>& changes() const { return changes_; }
+  platform::PreparedReplacement& record() { return record_; }
+  // The prepared file of changes()[i].
+  platform::PreparedReplacement& file(size_t i) { return files_[i]; }
+
+ private:
+  std::vector<FileChange> changes_;
+  platform::FileSystemFlush flush_;
+  platform::PreparedReplacement record_;
+  std::vector<platform::PreparedReplacement> files_;
+};
+
+// REQUIRES: the lock is held; a PreparedStep published (data/save_chain.h) and
+// renamed.
+// Removes the record, counts the step in place and leaves the directory to be
+// flushed (platform::sync_pending_directories).
+FileStatus finish_committed_step();
+
+// REQUIRES: the lock is held.
+// Finishes a step published by a program that no longer holds the step lock
+// (data/save_chain.h): puts its record in place, flushed, for
+// finish_unfinished_step to finish; or, when its files were renamed already
+// and its record removed, counts it in place. Ok when there is none.
+FileStatus finish_published_step();
+
 // An unfinished step as found on disk, read without changing anything.
 struct UnfinishedStep {
   bool present = false;             // orvek.jnl is there
@@ -63,9 +108,10 @@ UnfinishedStep read_unfinished_step();
 bool step_record_present();
 
 // REQUIRES: the game directory's lock is held.
-// Finishes a step that a killed program left unfinished: replaces its files as
-// the record says, flushes the directory and removes the record. Ok when there
-// was none. The first time in this process, removes the temporary files of
+// Finishes a step that a killed program left unfinished (a published one
+// first, finish_published_step): replaces its files as the record says,
+// flushes the directory and removes the record. Ok when there was none. The
+// first time in this process, removes the temporary files of
 // killed saves first (platform::remove_stale_temporaries_once). A damaged
 // record is left where it is and reported as damaged (the files may hold half
 // a step: the game must not be played until the sysop has looked); the

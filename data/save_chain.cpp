@@ -16,9 +16,12 @@ namespace {
 
 // The count is one line at the start of the lock file, padded to a fixed size
 // so that every write replaces the whole of it:
-//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>
+//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>[ STEP <n> <record> <charac.inf> <bank.inf>]
 constexpr std::string_view kMagic = "ORVEK SAVES 1";
 constexpr size_t kCountBytes = 256;
+constexpr std::string_view kStepWord = "STEP";
+
+bool own_step = false;
 
 std::function<void()>& before_commit() {
   static std::function<void()> hook;
@@ -60,6 +63,10 @@ bool write_save_chain(int lock_fd, const SaveChain& chain) {
   std::string line = std::string(kMagic) + " " + boot_id() + " " + std::to_string(chain.in_place) +
                      " " + std::to_string(chain.latest) + " " + std::to_string(chain.owner) + " " +
                      (chain.file.empty() ? "-" : chain.file);
+  if (chain.step_pending()) {
+    line += " " + std::string(kStepWord) + " " + std::to_string(chain.step) + " " + chain.record +
+            " " + chain.characters + " " + chain.bank;
+  }
   if (line.size() >= kCountBytes) return false;
   line.resize(kCountBytes - 1, ' ');
   line += '\n';
@@ -105,7 +112,24 @@ SaveChain read_save_chain(int lock_fd) {
     return chain;  // another boot's count, or none: charac.inf is the latest
   }
   std::string file(next_word(text, at));
-  if (at != text.size() || (in_place < latest && !published_file_name(file))) return chain;
+  if (in_place < latest && !published_file_name(file)) return chain;
+  if (at != text.size()) {
+    uint64_t step = 0;
+    if (next_word(text, at) != kStepWord || !number_of(next_word(text, at), step) ||
+        step <= in_place || step > latest) {
+      return chain;
+    }
+    std::string record(next_word(text, at)), characters(next_word(text, at)),
+        bank(next_word(text, at));
+    if (at != text.size() || !published_file_name(record) || !published_file_name(characters) ||
+        !published_file_name(bank)) {
+      return chain;
+    }
+    chain.step = step;
+    chain.record = record;
+    chain.characters = characters;
+    chain.bank = bank;
+  }
   chain.in_place = in_place;
   chain.latest = latest;
   chain.owner = owner;
@@ -117,6 +141,9 @@ FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after) {
   SaveChain chain = read_save_chain(lock_fd);
   if (after != nullptr) *after = chain;
   if (!chain.usable || chain.settled()) return {};
+  // A step on its way goes in place first (its own program, or the next
+  // holder's finish_published_step when that program stopped).
+  if (chain.step_pending()) return always ? FileStatus{FileStatus::unwritable, EBUSY} : FileStatus{};
   if (!always && runs(chain.owner)) return {};
   FileStatus moved = platform::move_into_place(chain.file, platform::resolve_path(kCharacterFile));
   // A file gone is one this count can no longer put in place: charac.inf stays.
@@ -140,6 +167,19 @@ FileStatus read_latest_characters(int lock_fd, character_rec (&table)[kSlots]) {
   return status;
 }
 
+FileStatus read_latest_bank(int lock_fd, double (&bank)[kSlots]) {
+  const SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.usable || !chain.step_pending()) return load_bank(bank);
+  std::string bytes;
+  FileStatus status = platform::read_file_range(chain.bank, 0, sizeof bank, bytes);
+  if (!status) return status;
+  if (bytes.size() < sizeof bank) {
+    return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof bank};
+  }
+  std::memcpy(bank, bytes.data(), sizeof bank);
+  return status;
+}
+
 uint64_t publish_characters(int lock_fd, platform::PreparedReplacement& prepared) {
   SaveChain chain = read_save_chain(lock_fd);
   if (!chain.usable || !prepared.ready()) return 0;
@@ -156,6 +196,8 @@ uint64_t publish_characters(int lock_fd, platform::PreparedReplacement& prepared
 
 FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedReplacement& prepared) {
   SaveChain chain = read_save_chain(lock_fd);
+  // Merged onto a step not yet in place: put in place, it would show half of it.
+  if (chain.step_pending() && chain.step < mine) return {FileStatus::unwritable, EBUSY};
   if (chain.in_place < mine) {
     FileStatus status = platform::commit_replacement(prepared);
     if (!status) return status;
@@ -174,10 +216,60 @@ FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedRepla
 
 void mark_all_in_place(int lock_fd) {
   SaveChain chain = read_save_chain(lock_fd);
-  if (!chain.usable || chain.settled()) return;
+  if (!chain.usable || chain.settled() || chain.step_pending()) return;
   chain.in_place = chain.latest;
   write_save_chain(lock_fd, chain);
 }
+
+namespace {
+
+// The name of a prepared file in the game directory, empty when it is not one
+// a count may name.
+std::string published_name(const platform::PreparedReplacement& prepared) {
+  if (!prepared.ready()) return "";
+  const std::string& path = prepared.temporary();
+  std::string name = path.substr(path.rfind('/') + 1);
+  return published_file_name(name) ? name : "";
+}
+
+}  // namespace
+
+uint64_t publish_step(int lock_fd, platform::PreparedReplacement& characters,
+                      platform::PreparedReplacement& record, platform::PreparedReplacement& bank) {
+  SaveChain chain = read_save_chain(lock_fd);
+  const std::string file = published_name(characters);
+  chain.record = published_name(record);
+  chain.characters = file;
+  chain.bank = published_name(bank);
+  if (!chain.usable || chain.step_pending() || file.empty() || chain.record.empty() ||
+      chain.bank.empty()) {
+    return 0;
+  }
+  chain.latest += 1;
+  chain.owner = getpid();
+  chain.file = file;
+  chain.step = chain.latest;
+  if (!write_save_chain(lock_fd, chain)) return 0;
+  for (platform::PreparedReplacement* prepared : {&characters, &record, &bank}) {
+    prepared->keep_when_dropped();
+  }
+  own_step = true;
+  return chain.step;
+}
+
+void count_step_in_place(int lock_fd) {
+  SaveChain chain = read_save_chain(lock_fd);
+  if (!chain.step_pending()) return;
+  chain.in_place = std::max(chain.in_place, chain.step);
+  chain.step = 0;
+  chain.record.clear();
+  chain.characters.clear();
+  chain.bank.clear();
+  write_save_chain(lock_fd, chain);
+}
+
+bool own_step_on_its_way() { return own_step; }
+void set_own_step_on_its_way(bool on_its_way) { own_step = on_its_way; }
 
 void before_commit_for_testing(std::function<void()> hook) { before_commit() = std::move(hook); }
 

@@ -19,6 +19,15 @@
 // date. A step that replaces charac.inf (data/journal.h) puts in place a file
 // merged onto the latest version, so every version published before it counts
 // as in place (mark_all_in_place).
+//
+// A caller's step of charac.inf and bank.inf (run_step of data/call_tables.h)
+// is published too, with its record and its bank.inf, so that it holds the
+// lock only to merge and write, and again to rename: saves merge onto it
+// meanwhile, readers of the latest version see all of it, and no save merged
+// onto it is put in place before it (such a save waits for the step lock,
+// data/gamelock.h, which the step holds from its read to its commit). A step
+// published whose program no longer holds the step lock is finished by the
+// next holder from its record (finish_published_step of data/journal.h).
 #pragma once
 
 #include <cstdint>
@@ -38,9 +47,14 @@ struct SaveChain {
   uint64_t latest = 0;      // the newest version published
   long owner = 0;           // the process that published it
   std::string file;         // its temporary file, a name in the game directory
+  uint64_t step = 0;        // a step published and not yet in place, else 0
+  std::string record;       // its record's temporary file
+  std::string characters;   // its charac.inf's temporary file
+  std::string bank;         // its bank.inf's temporary file
 
   // True when nothing published waits to be put in place.
   bool settled() const { return latest == in_place; }
+  bool step_pending() const { return step != 0; }
 };
 
 // REQUIRES (all below): the game directory's lock is held on `lock_fd`, the
@@ -63,6 +77,10 @@ FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after = nullpt
 // charac.inf itself when that is in place.
 FileStatus read_latest_characters(int lock_fd, character_rec (&table)[kSlots]);
 
+// Reads the latest version of bank.inf into `bank`: that of a step published,
+// else bank.inf itself.
+FileStatus read_latest_bank(int lock_fd, double (&bank)[kSlots]);
+
 // Publishes `prepared`, a replacement of charac.inf written (not necessarily
 // flushed) from the latest version, as the new latest. Returns its number, 0
 // when the count cannot be kept (then nothing is published). The temporary
@@ -77,8 +95,24 @@ FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedRepla
 // a file merged onto the latest.
 void mark_all_in_place(int lock_fd);
 
-// Test hook: runs `hook` in a busy save between the flush of its file and the
-// lock that puts it in place (empty: nothing).
+// Publishes a step: `characters`, its charac.inf merged onto the latest
+// version, as the new latest, with the temporary files of its record and its
+// bank.inf. Returns its number, 0 when the count cannot be kept (then nothing
+// is published). From now on the three files outlive the step's objects.
+uint64_t publish_step(int lock_fd, platform::PreparedReplacement& characters,
+                      platform::PreparedReplacement& record, platform::PreparedReplacement& bank);
+
+// The step published, all of its files renamed into place and its record
+// removed: counts it in place and forgets it.
+void count_step_in_place(int lock_fd);
+
+// True while this process has a step published and not yet in place: the
+// holders of the lock it takes meanwhile leave the step to it.
+bool own_step_on_its_way();
+void set_own_step_on_its_way(bool on_its_way);
+
+// Test hook: runs `hook` in a busy save or a published step between the flush
+// of its files and the lock that puts them in place (empty: nothing).
 void before_commit_for_testing(std::function<void()> hook);
 // Runs the hook set, if any.
 void run_before_commit_hook();

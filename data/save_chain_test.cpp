@@ -72,4 +72,51 @@ TEST(SaveChain, ASavePublishedBeforeARestartIsNeverPutInPlace) {
   }
 }
 
+// The count names a step on its way with its files; a count whose step is not
+// one it could have published is read as a fresh count.
+TEST(SaveChain, AStepOnItsWayIsCountedWithItsFiles) {
+  GameDir dir;
+  GameLock lock;
+  ASSERT_TRUE(lock.held());
+  const int fd = held_lock_file();
+  SaveChain chain = read_save_chain(fd);
+  ASSERT_TRUE(chain.usable);
+  chain.in_place = 3;
+  chain.latest = 5;
+  chain.owner = 42;
+  chain.file = ".charac.inf.tmp.43";
+  chain.step = 4;
+  chain.record = ".orvek.jnl.tmp.44";
+  chain.characters = ".charac.inf.tmp.44";
+  chain.bank = ".bank.inf.tmp.44";
+  ASSERT_TRUE(write_save_chain(fd, chain));
+  SaveChain read = read_save_chain(fd);
+  EXPECT_EQ(read.in_place, 3u);
+  EXPECT_EQ(read.latest, 5u);
+  EXPECT_EQ(read.step, 4u);
+  EXPECT_EQ(read.record, chain.record);
+  EXPECT_EQ(read.characters, chain.characters);
+  EXPECT_EQ(read.bank, chain.bank);
+
+  const struct {
+    const char* what;
+    uint64_t step;
+    std::string bank;
+  } wrong[] = {
+      {"a step already in place", 3, ".bank.inf.tmp.44"},
+      {"a step never published", 6, ".bank.inf.tmp.44"},
+      {"a file outside the game directory", 4, "../bank.inf"},
+  };
+  for (const auto& w : wrong) {
+    SCOPED_TRACE(w.what);
+    SaveChain bad = chain;
+    bad.step = w.step;
+    bad.bank = w.bank;
+    ASSERT_TRUE(write_save_chain(fd, bad));
+    SaveChain fresh = read_save_chain(fd);
+    EXPECT_TRUE(fresh.settled());
+    EXPECT_FALSE(fresh.step_pending());
+  }
+}
+
 }  // namespace
