@@ -219,6 +219,9 @@ StepLock::StepLock(Mode mode, int wait_ms) {
     error_ = errno;
     return;
   }
+  // Under the game directory's lock a wait could be for a step that waits for
+  // that lock: try once.
+  if (directory_lock.depth > 0) wait_ms = 0;
   error_ = lock_byte(fd, kStepByte, wait_ms, mode == Mode::shared ? F_RDLCK : F_WRLCK);
   if (error_ == 0) directory_lock.step_depth = 1;
 }
