@@ -625,6 +625,41 @@ TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
       });
 }
 
+template <typename T, size_t N>
+std::string bytes_of(const T (&table)[N]) {
+  return std::string(reinterpret_cast<const char*>(table), sizeof table);
+}
+
+// A step of one hold (a new character's, a utility's) killed once its record
+// was in place, finished by a call whose own save is on its way meanwhile: the
+// call writes the step's files beside its own published one, and both are kept.
+TEST(CallTables, AStepLeftByACrashIsFinishedByACallWithASaveOnItsWay) {
+  GameDir dir;
+  ann_and_bob();  // another program saved last: the save is not written ahead
+  const double total = world_gold(on_disk());
+  SaveOnItsWay save([] { world.character[6].gold += 5; });
+  {
+    // The killed step: Ann's deposit, merged onto the latest version.
+    GameLock lock(kLockWaitMs, GameLock::Unfinished::finish, GameLock::Published::latest);
+    ASSERT_TRUE(lock.held());
+    character_rec characters[kSlots];
+    double bank[kSlots];
+    ASSERT_TRUE(read_latest_characters(held_lock_file(), characters));
+    ASSERT_TRUE(read_latest_bank(held_lock_file(), bank));
+    characters[5].gold -= 1000;
+    bank[5] += 1000;
+    test_support::write_raw(kJournalFile, journal_bytes({{kCharacterFile, bytes_of(characters)},
+                                                         {kBankFile, bytes_of(bank)}}));
+  }
+  EXPECT_TRUE(save.finish()) << "the call finished the step and saved";
+  OnDisk disk = on_disk();
+  EXPECT_TRUE(ann_deposited_all(disk));
+  EXPECT_EQ(double(disk.character[6].gold), 405);
+  EXPECT_EQ(world_gold(disk), total + 5);
+  EXPECT_FALSE(step_record_present());
+  EXPECT_TRUE(test_support::temporary_files().empty());
+}
+
 TEST(CallTables, ATransferPaysOnlyWhatTheGiverHoldsOnDiskNow) {
   GameDir dir;
   ann_and_bob();

@@ -141,6 +141,11 @@ bool is_stale_temporary(std::string_view name, const std::string& prefix) {
     }
     digits = name.substr(prefix.size());
   }
+  // "<pid>", or "<pid>.<n>" for a second file of one target (temporary_name).
+  if (size_t dot = digits.find('.'); dot != std::string_view::npos) {
+    if (digits.size() != dot + 2 || digits[dot + 1] < '1' || digits[dot + 1] > '9') return false;
+    digits = digits.substr(0, dot);
+  }
   if (digits.empty()) return false;
   if (digits.size() > 9) return false;
   long pid = 0;
@@ -238,11 +243,18 @@ void flush_directory(const std::string& dir) {
 }
 
 // Creates the temporary file of a save of `target`. Returns its descriptor (or
-// -1 with errno set) and its name in `tmp`.
+// -1 with errno set) and its name in `tmp`: ".<name>.tmp.<pid>", or, while this
+// process keeps that one for others (a save published and not yet in place),
+// ".<name>.tmp.<pid>.<n>" with the first n of 1-9 free.
 int create_temporary(const std::string& target, std::string& tmp) {
   remove_stale_temporaries_once(directory_of(target));
-  tmp = directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid());
-  return open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const std::string first = directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid());
+  for (int n = 0; n <= 9; ++n) {
+    tmp = n == 0 ? first : first + "." + std::to_string(n);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // Opens `path` with `flags` without blocking (opening a FIFO the ordinary way

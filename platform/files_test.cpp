@@ -204,8 +204,11 @@ TEST_F(FilesTest, AllStaleTemporariesOfADirectoryAreRemovedAtOnce) {
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
   const std::string stale[] = {".charac.inf.tmp." + std::to_string(dead),
+                               ".charac.inf.tmp." + std::to_string(dead) + ".1",
                                ".orvek.jnl.tmp." + std::to_string(dead)};
-  const std::string kept[] = {".bank.inf.tmp." + std::to_string(getppid()), ".x.tmp.", "a.tmp.1"};
+  const std::string kept[] = {".bank.inf.tmp." + std::to_string(getppid()),
+                              ".bank.inf.tmp." + std::to_string(getppid()) + ".1", ".x.tmp.",
+                              "a.tmp.1", ".y.tmp." + std::to_string(dead) + ".10"};
   for (const std::string& name : stale) write_raw(name, "half a save");
   for (const std::string& name : kept) write_raw(name, "someone's");
   remove_stale_temporaries(".");
