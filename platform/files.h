@@ -72,7 +72,8 @@ enum class Durability {
 // directory, flushes it to disk (unless `durability` is none) and renames it
 // over the old one. The new file keeps the old one's owner, group and mode as
 // far as this process may set them. The temporary file is named after the
-// target (".<name>.tmp.<pid>"). The first replacement of a process in a
+// target (".<name>.tmp.<pid>", or ".<name>.tmp.<pid>.<n>" while this process
+// keeps that one for others). The first replacement of a process in a
 // directory removes the temporary files that killed saves left there
 // (remove_stale_temporaries_once). Refuses (not_regular) to replace anything
 // but a regular file. On failure the old file is left as it was.
@@ -207,7 +208,7 @@ void sync_pending_directories();
 bool directory_pending(const std::string& path);
 
 // Removes from directory `dir` the temporary files of every save that was
-// killed part way (".<name>.tmp.<pid>" of a process that no longer runs).
+// killed part way (".<name>.tmp.<pid>[.<n>]" of a process that no longer runs).
 void remove_stale_temporaries(const std::string& dir);
 
 // remove_stale_temporaries, the first time this process asks for directory
