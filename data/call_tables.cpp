@@ -160,8 +160,7 @@ bool prepare_characters(const platform::FileVersion& expected,
 }
 
 // The file of a save of this call published and not put in place by it (its
-// flush or its second lock failed): others may still need it, and a save of
-// this process cannot write its temporary file while it is there.
+// flush or its second lock failed): others may still need it.
 std::string left_behind;
 
 // REQUIRES: the lock is held on `lock_fd`.
