@@ -279,7 +279,9 @@ FileStatus save_call_characters() {
     left_behind = prepared.temporary();
     FileStatus flushed = platform::flush_prepared(prepared);
     run_before_commit_hook();
-    // Merged onto a step on its way: put in place only once the step is.
+    // Merged onto a step on its way: put in place only once the step is. The
+    // version replaced is freed once the step lock is released.
+    platform::ReleaseHold frees;
     std::optional<StepLock> step;
     if (after_step) {
       step.emplace(StepLock::Mode::shared);
@@ -402,7 +404,10 @@ FileStatus finish_step(StepOnItsWay& step) {
 
 }  // namespace
 
-StepOutcome run_step(const std::function<bool()>& change) {
+namespace {
+
+// run_step under the step lock.
+StepOutcome run_step_locked(const std::function<bool()>& change) {
   StepOutcome outcome;
   StepLock steps(StepLock::Mode::exclusive);
   if (!steps.held()) {
@@ -414,6 +419,18 @@ StepOutcome run_step(const std::function<bool()>& change) {
   if (outcome.saved && step.files) {
     outcome.status = finish_step(step);
     outcome.saved = static_cast<bool>(outcome.status);
+  }
+  return outcome;
+}
+
+}  // namespace
+
+StepOutcome run_step(const std::function<bool()>& change) {
+  StepOutcome outcome;
+  {
+    // The versions the step replaced are freed once the step lock is released.
+    platform::ReleaseHold frees;
+    outcome = run_step_locked(change);
   }
   if (outcome.saved) platform::sync_pending_directories();
   return outcome;
