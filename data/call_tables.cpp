@@ -379,7 +379,7 @@ StepOutcome start_step(const std::function<bool()>& change, StepOnItsWay& step) 
 
 // The rest of a step published: flushes its files without the lock and renames
 // them under the lock again. On a failure the step stays published, and the
-// next holder of the lock finishes it from its record.
+// next holder of the lock finishes it from its files.
 FileStatus finish_step(StepOnItsWay& step) {
   FileStatus flushed = step.files->flush(nullptr);
   run_before_commit_hook();
@@ -396,7 +396,8 @@ FileStatus finish_step(StepOnItsWay& step) {
     }
     set_own_step_on_its_way(false);
   }
-  if (!status) return status;
+  // Published, the step is made, by this program or by the next holder of the
+  // lock: the call's tables are the step's from now on, even on a failure.
   take_characters(step.characters);
   take_bank(step.bank);
   return status;

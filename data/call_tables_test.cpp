@@ -625,6 +625,102 @@ TEST(CallTables, ADepositKilledWhileASaveIsOnItsWayKeepsBoth) {
       });
 }
 
+// Runs Ann's deposit in a child killed at the first operation `at` after the
+// operation `after` (from the start when empty).
+void deposit_killed_at(const std::string& after, const std::string& at) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool seen = after.empty();
+    platform::observe_operations_for_testing([&](const std::string& operation) {
+      if (operation == after) {
+        seen = true;
+      } else if (seen && operation == at) {
+        raise(SIGKILL);
+      }
+    });
+    ann_deposits();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "killed at " << at;
+}
+
+// A deposit killed after it was published, found first by a call while
+// another program holds the step lock (a step waiting for the game directory's
+// lock): the call finishes it rather than take it for one on its way, and its
+// own save merged onto it is kept.
+TEST(CallTables, ADeadStepIsFinishedWhileAnotherHoldsTheStepLock) {
+  const struct {
+    const char* what;
+    std::string after, at;
+  } cases[] = {
+      {"killed before its renames", "syncfs", "rename orvek.jnl"},
+      {"killed after its renames, before its count", "unlink orvek.jnl", "count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir dir;
+    ann_and_bob();
+    const double total = world_gold(on_disk());
+    deposit_killed_at(c.after, c.at);
+    auto waiting = std::make_unique<StepLock>(StepLock::Mode::exclusive);
+    ASSERT_TRUE(waiting->held());
+    SaveOnItsWay save([] { world.character[6].gold += 5; });  // a new call's first save
+    waiting.reset();
+    EXPECT_TRUE(save.finish());
+    {
+      GameLock next;
+      ASSERT_TRUE(next.held());
+    }
+    OnDisk disk = on_disk();
+    EXPECT_TRUE(ann_deposited_all(disk));
+    EXPECT_EQ(double(disk.character[6].gold), 405);
+    EXPECT_EQ(world_gold(disk), total + 5);
+    EXPECT_TRUE(test_support::temporary_files().empty());
+  }
+}
+
+// A withdrawal published whose second hold cannot have the lock: it is
+// reported failed, finished by the next holder, and the call's save at its end
+// does not make it a second time.
+TEST(CallTables, AStepReportedFailedIsNotMadeTwice) {
+  GameDir dir;
+  ann_and_bob();
+  const double total = world_gold(on_disk());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = -1;
+  before_commit_for_testing([&] {
+    holder = fork();
+    if (holder == 0) {  // another program keeps the lock longer than a wait
+      GameLock other(kLockWaitMs, GameLock::Unfinished::finish, GameLock::Published::latest);
+      char held = other.held();
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      usleep((kLockWaitMs + 1000) * 1000);
+      _exit(0);
+    }
+    char held = 0;
+    EXPECT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_TRUE(held);
+  });
+  StepOutcome outcome = run_step([] {
+    player().gold += 100;
+    world.bankmoney[5] -= 100;
+    return true;
+  });
+  before_commit_for_testing(nullptr);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_TRUE(save_call_characters()) << "the call's save at its end";
+  OnDisk disk = on_disk();
+  EXPECT_EQ(double(disk.character[5].gold), 1100);
+  EXPECT_EQ(disk.bank[5], 0);
+  EXPECT_EQ(world_gold(disk), total) << "no gold made";
+}
+
 template <typename T, size_t N>
 std::string bytes_of(const T (&table)[N]) {
   return std::string(reinterpret_cast<const char*>(table), sizeof table);

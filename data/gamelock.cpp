@@ -269,8 +269,7 @@ GameLock::GameLock(int wait_ms, Unfinished unfinished, Published published) {
   // A step left by a program that stopped is finished first, then a save it
   // published is put in place; the sweep of stale temporary files keeps a save
   // still on its way.
-  const SaveChain before = read_save_chain(fd);
-  step_ = finish_unfinished_step(before.settled() ? std::string() : before.file);
+  step_ = finish_unfinished_step(read_save_chain(fd).named_files());
   if (step_) published_ = settle_save_chain(fd, published == Published::settle);
   if (!published_ || !step_) {
     const FileStatus& failed = step_ ? published_ : step_;

@@ -53,6 +53,12 @@ bool take_size(const std::string& bytes, size_t& at, size_t& size) {
   return true;
 }
 
+// True when `name` is there (or cannot be told not to be).
+bool file_present(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 // True when the step replaces charac.inf.
 bool replaces_characters(const std::vector<FileChange>& changes) {
   for (const FileChange& change : changes) {
@@ -202,10 +208,7 @@ FileStatus replace_files(const std::vector<FileChange>& changes, std::string* fa
   return removed;
 }
 
-bool step_record_present() {
-  struct stat st;
-  return lstat(kJournalFile, &st) == 0 || errno != ENOENT;
-}
+bool step_record_present() { return file_present(kJournalFile); }
 
 UnfinishedStep read_unfinished_step() {
   UnfinishedStep step;
@@ -224,7 +227,7 @@ FileStatus finish_published_step() {
   const int lock_fd = held_lock_file();
   if (lock_fd < 0) return {};
   const SaveChain chain = read_save_chain(lock_fd);
-  if (!chain.step_pending() || own_step_on_its_way() || step_lock_held_elsewhere()) return {};
+  if (!chain.step_pending() || step_on_its_way(chain)) return {};
   // The step's own files, each flushed and renamed as the step would have:
   // its record first, unless the step renamed it already; a file missing was
   // renamed by the step. Its record is removed last, then the step counted.
@@ -237,12 +240,14 @@ FileStatus finish_published_step() {
     if (FileStatus moved = move(chain.characters, kCharacterFile); !moved) return moved;
     if (FileStatus moved = move(chain.bank, kBankFile); !moved) return moved;
     if (FileStatus removed = platform::remove_file(kJournalFile); !removed) return removed;
+  } else if (file_present(chain.characters) || file_present(chain.bank)) {
+    return {FileStatus::damaged};  // its record is gone, and not by its rename
   }
   count_step_in_place(lock_fd);
   return {};
 }
 
-FileStatus finish_unfinished_step(const std::string& keep) {
+FileStatus finish_unfinished_step(const std::vector<std::string>& keep) {
   if (FileStatus published = finish_published_step(); !published) return published;
   platform::remove_stale_temporaries_once(".", keep);
   UnfinishedStep step = read_unfinished_step();

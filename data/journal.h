@@ -116,8 +116,8 @@ bool step_record_present();
 // record is left where it is and reported as damaged (the files may hold half
 // a step: the game must not be played until the sysop has looked); the
 // system's error when a file cannot be replaced.
-// `keep`: a temporary file the sweep leaves (a save still on its way).
-FileStatus finish_unfinished_step(const std::string& keep = "");
+// `keep`: temporary files the sweep leaves (saves and steps still on their way).
+FileStatus finish_unfinished_step(const std::vector<std::string>& keep = {});
 
 // Returns the record of `changes` as written to orvek.jnl.
 std::string journal_bytes(const std::vector<FileChange>& changes);

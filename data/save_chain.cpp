@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "data/gamefiles.h"
+#include "data/gamelock.h"
 
 namespace {
 
 // The count is one line at the start of the lock file, padded to a fixed size
 // so that every write replaces the whole of it:
-//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>[ STEP <n> <record> <charac.inf> <bank.inf>]
+//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>[ STEP <n> <owner> <record> <charac.inf> <bank.inf>]
 constexpr std::string_view kMagic = "ORVEK SAVES 1";
 constexpr size_t kCountBytes = 256;
 constexpr std::string_view kStepWord = "STEP";
@@ -64,8 +65,9 @@ bool write_save_chain(int lock_fd, const SaveChain& chain) {
                      " " + std::to_string(chain.latest) + " " + std::to_string(chain.owner) + " " +
                      (chain.file.empty() ? "-" : chain.file);
   if (chain.step_pending()) {
-    line += " " + std::string(kStepWord) + " " + std::to_string(chain.step) + " " + chain.record +
-            " " + chain.characters + " " + chain.bank;
+    line += " " + std::string(kStepWord) + " " + std::to_string(chain.step) + " " +
+            std::to_string(chain.step_owner) + " " + chain.record + " " + chain.characters + " " +
+            chain.bank;
   }
   if (line.size() >= kCountBytes) return false;
   line.resize(kCountBytes - 1, ' ');
@@ -115,8 +117,9 @@ SaveChain read_save_chain(int lock_fd) {
   if (in_place < latest && !published_file_name(file)) return chain;
   if (at != text.size()) {
     uint64_t step = 0;
+    long step_owner = 0;
     if (next_word(text, at) != kStepWord || !number_of(next_word(text, at), step) ||
-        step <= in_place || step > latest) {
+        step <= in_place || step > latest || !number_of(next_word(text, at), step_owner)) {
       return chain;
     }
     std::string record(next_word(text, at)), characters(next_word(text, at)),
@@ -126,6 +129,7 @@ SaveChain read_save_chain(int lock_fd) {
       return chain;
     }
     chain.step = step;
+    chain.step_owner = step_owner;
     chain.record = record;
     chain.characters = characters;
     chain.bank = bank;
@@ -154,11 +158,22 @@ FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after) {
   return {};
 }
 
+namespace {
+
+// A published file that is gone: not a missing table (whose reader would write
+// its own instead) but one that cannot be read.
+FileStatus gone(const FileStatus& missing) {
+  return {FileStatus::unreadable, missing.error != 0 ? missing.error : ENOENT};
+}
+
+}  // namespace
+
 FileStatus read_latest_characters(int lock_fd, character_rec (&table)[kSlots]) {
   const SaveChain chain = read_save_chain(lock_fd);
   if (!chain.usable || chain.settled()) return load_characters(table);
   std::string bytes;
   FileStatus status = platform::read_file_range(chain.file, 0, sizeof table, bytes);
+  if (status.kind == FileStatus::missing) return gone(status);
   if (!status) return status;
   if (bytes.size() < sizeof table) {
     return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof table};
@@ -172,6 +187,7 @@ FileStatus read_latest_bank(int lock_fd, double (&bank)[kSlots]) {
   if (!chain.usable || !chain.step_pending()) return load_bank(bank);
   std::string bytes;
   FileStatus status = platform::read_file_range(chain.bank, 0, sizeof bank, bytes);
+  if (status.kind == FileStatus::missing) return gone(status);
   if (!status) return status;
   if (bytes.size() < sizeof bank) {
     return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof bank};
@@ -249,6 +265,7 @@ uint64_t publish_step(int lock_fd, platform::PreparedReplacement& characters,
   chain.owner = getpid();
   chain.file = file;
   chain.step = chain.latest;
+  chain.step_owner = getpid();
   if (!write_save_chain(lock_fd, chain)) return 0;
   for (platform::PreparedReplacement* prepared : {&characters, &record, &bank}) {
     prepared->keep_when_dropped();
@@ -262,10 +279,24 @@ void count_step_in_place(int lock_fd) {
   if (!chain.step_pending()) return;
   chain.in_place = std::max(chain.in_place, chain.step);
   chain.step = 0;
+  chain.step_owner = 0;
   chain.record.clear();
   chain.characters.clear();
   chain.bank.clear();
   write_save_chain(lock_fd, chain);
+}
+
+std::vector<std::string> SaveChain::named_files() const {
+  std::vector<std::string> names;
+  if (!settled()) names.push_back(file);
+  if (step_pending()) names.insert(names.end(), {record, characters, bank});
+  return names;
+}
+
+bool step_on_its_way(const SaveChain& chain) {
+  if (!chain.step_pending()) return false;
+  if (chain.step_owner == getpid()) return own_step;
+  return runs(chain.step_owner) && step_lock_held_elsewhere();
 }
 
 bool own_step_on_its_way() { return own_step; }

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/records.h"
 #include "platform/files.h"
@@ -48,6 +49,7 @@ struct SaveChain {
   long owner = 0;           // the process that published it
   std::string file;         // its temporary file, a name in the game directory
   uint64_t step = 0;        // a step published and not yet in place, else 0
+  long step_owner = 0;      // the process that published it
   std::string record;       // its record's temporary file
   std::string characters;   // its charac.inf's temporary file
   std::string bank;         // its bank.inf's temporary file
@@ -55,6 +57,8 @@ struct SaveChain {
   // True when nothing published waits to be put in place.
   bool settled() const { return latest == in_place; }
   bool step_pending() const { return step != 0; }
+  // The temporary files the count names: none of them may be swept.
+  std::vector<std::string> named_files() const;
 };
 
 // REQUIRES (all below): the game directory's lock is held on `lock_fd`, the
@@ -94,6 +98,11 @@ FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedRepla
 // Counts every published version as in place: charac.inf was just replaced by
 // a file merged onto the latest.
 void mark_all_in_place(int lock_fd);
+
+// True when the step published is on its way: its program runs and holds the
+// step lock (or is this process, on its way itself). Else the next holder
+// finishes it (finish_published_step of data/journal.h).
+bool step_on_its_way(const SaveChain& chain);
 
 // Publishes a step: `characters`, its charac.inf merged onto the latest
 // version, as the new latest, with the temporary files of its record and its

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -160,12 +161,13 @@ bool is_stale_temporary(std::string_view name, const std::string& prefix) {
 // Removes the temporary files that killed saves left behind in `dir`: those of
 // saves with `prefix`, or of any save when it is empty.
 void remove_stale_temporaries(const std::string& dir, const std::string& prefix,
-                              const std::string& keep = "") {
+                              const std::vector<std::string>& keep = {}) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   std::vector<std::string> stale;
   while (dirent* entry = readdir(d)) {
-    if (entry->d_name != keep && is_stale_temporary(entry->d_name, prefix)) {
+    if (std::find(keep.begin(), keep.end(), entry->d_name) == keep.end() &&
+        is_stale_temporary(entry->d_name, prefix)) {
       stale.push_back(entry->d_name);
     }
   }
@@ -739,7 +741,7 @@ FileStatus sync_file_system(const std::string& path) { return FileSystemFlush(pa
 
 void remove_stale_temporaries(const std::string& dir) { remove_stale_temporaries(dir, ""); }
 
-void remove_stale_temporaries_once(const std::string& dir, const std::string& keep) {
+void remove_stale_temporaries_once(const std::string& dir, const std::vector<std::string>& keep) {
   {
     std::lock_guard<std::mutex> hold(directories_mutex);
     if (!add_once(swept_directories, absolute_directory(dir))) return;

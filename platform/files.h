@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -214,9 +215,10 @@ void remove_stale_temporaries(const std::string& dir);
 // remove_stale_temporaries, the first time this process asks for directory
 // `dir` (a forked child asks afresh); later calls for it do nothing. A save
 // killed while this process runs leaves its temporary file to the next program
-// started in the directory. A temporary file named `keep` (a name in `dir`) is
-// left, however stale.
-void remove_stale_temporaries_once(const std::string& dir, const std::string& keep = "");
+// started in the directory. The temporary files named in `keep` (names in
+// `dir`) are left, however stale.
+void remove_stale_temporaries_once(const std::string& dir,
+                                   const std::vector<std::string>& keep = {});
 
 // Removes the file; ok when it is gone (or was never there).
 FileStatus remove_file(const std::string& path);

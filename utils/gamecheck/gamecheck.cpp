@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "data/gamefiles.h"
 #include "data/gamelock.h"
+#include "data/journal.h"
 #include "data/record_rules.h"
 #include "platform/files.h"
 #include "utils/arguments.h"
@@ -144,11 +146,25 @@ bool step_unfinished(const Scan& scan) {
 }
 
 int repair(std::ostream& out, std::ostream& err) {
+  // No caller's step may be on its way while the files are mended: it would
+  // rename its own over them.
+  StepLock steps(StepLock::Mode::exclusive);
+  if (!steps.held()) {
+    err << "gamecheck: " << lock_problem(steps.error()) << "\n"
+        << "gamecheck: nothing was changed\n";
+    return kExitUsage;
+  }
   GameLock lock(kLockWaitMs, GameLock::Unfinished::leave);
   if (!lock.held()) {
     err << "gamecheck: " << lock.problem() << "\n"
         << "gamecheck: nothing was changed\n";
     return kExitUsage;
+  }
+  if (FileStatus published = finish_published_step(); !published) {
+    err << "gamecheck: " << file_problem(kJournalFile, published)
+        << ": a caller's step left unfinished\n"
+        << "gamecheck: nothing was changed\n";
+    return kExitFailed;
   }
   Scan scan = scan_world();
   if (scan.findings.empty()) {
