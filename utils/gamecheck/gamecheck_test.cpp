@@ -331,7 +331,12 @@ TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
   std::string published = "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
   {
     GameLock lock;
-    ASSERT_TRUE(write_save_chain(held_lock_file(), SaveChain{true, 0, 1, 1, published}));
+    SaveChain chain;
+    chain.usable = true;
+    chain.latest = 1;
+    chain.owner = 1;
+    chain.file = published;
+    ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
   }
   world.characters[1].gold = 4321;
   write_raw(published, std::string(reinterpret_cast<const char*>(world.characters), sizeof world.characters));
