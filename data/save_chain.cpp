@@ -17,7 +17,9 @@ namespace {
 
 // The count is one line at the start of the lock file, padded to a fixed size
 // so that every write replaces the whole of it:
-//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>[ STEP <n> <owner> <record> <charac.inf> <bank.inf>]
+//   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>
+// followed, while a step is published, by
+//   STEP <n> <its owner> <its record> <its charac.inf> <its bank.inf>
 constexpr std::string_view kMagic = "ORVEK SAVES 1";
 constexpr size_t kCountBytes = 256;
 constexpr std::string_view kStepWord = "STEP";
@@ -147,7 +149,9 @@ FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after) {
   if (!chain.usable || chain.settled()) return {};
   // A step on its way goes in place first (its own program, or the next
   // holder's finish_published_step when that program stopped).
-  if (chain.step_pending()) return always ? FileStatus{FileStatus::unwritable, EBUSY} : FileStatus{};
+  if (chain.step_pending()) {
+    return always ? FileStatus{FileStatus::unwritable, EBUSY} : FileStatus{};
+  }
   if (!always && runs(chain.owner)) return {};
   FileStatus moved = platform::move_into_place(chain.file, platform::resolve_path(kCharacterFile));
   // A file gone is one this count can no longer put in place: charac.inf stays.
@@ -160,10 +164,21 @@ FileStatus settle_save_chain(int lock_fd, bool always, SaveChain* after) {
 
 namespace {
 
-// A published file that is gone: not a missing table (whose reader would write
-// its own instead) but one that cannot be read.
-FileStatus gone(const FileStatus& missing) {
-  return {FileStatus::unreadable, missing.error != 0 ? missing.error : ENOENT};
+// Reads the table a published file holds, `size` bytes, into `table`. A file
+// that is gone is not a missing table (whose reader would write its own
+// instead) but one that cannot be read.
+FileStatus read_published(const std::string& file, void* table, size_t size) {
+  std::string bytes;
+  FileStatus status = platform::read_file_range(file, 0, size, bytes);
+  if (status.kind == FileStatus::missing) {
+    return {FileStatus::unreadable, status.error != 0 ? status.error : ENOENT};
+  }
+  if (!status) return status;
+  if (bytes.size() < size) {
+    return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), size};
+  }
+  std::memcpy(table, bytes.data(), size);
+  return status;
 }
 
 }  // namespace
@@ -171,29 +186,13 @@ FileStatus gone(const FileStatus& missing) {
 FileStatus read_latest_characters(int lock_fd, character_rec (&table)[kSlots]) {
   const SaveChain chain = read_save_chain(lock_fd);
   if (!chain.usable || chain.settled()) return load_characters(table);
-  std::string bytes;
-  FileStatus status = platform::read_file_range(chain.file, 0, sizeof table, bytes);
-  if (status.kind == FileStatus::missing) return gone(status);
-  if (!status) return status;
-  if (bytes.size() < sizeof table) {
-    return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof table};
-  }
-  std::memcpy(table, bytes.data(), sizeof table);
-  return status;
+  return read_published(chain.file, table, sizeof table);
 }
 
 FileStatus read_latest_bank(int lock_fd, double (&bank)[kSlots]) {
   const SaveChain chain = read_save_chain(lock_fd);
   if (!chain.usable || !chain.step_pending()) return load_bank(bank);
-  std::string bytes;
-  FileStatus status = platform::read_file_range(chain.bank, 0, sizeof bank, bytes);
-  if (status.kind == FileStatus::missing) return gone(status);
-  if (!status) return status;
-  if (bytes.size() < sizeof bank) {
-    return {FileStatus::too_short, 0, static_cast<uint64_t>(bytes.size()), sizeof bank};
-  }
-  std::memcpy(bank, bytes.data(), sizeof bank);
-  return status;
+  return read_published(chain.bank, bank, sizeof bank);
 }
 
 uint64_t publish_characters(int lock_fd, platform::PreparedReplacement& prepared) {
