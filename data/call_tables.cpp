@@ -26,7 +26,8 @@ class CallLock : public GameLock {
   CallLock() : GameLock(kLockWaitMs, Unfinished::finish, Published::latest) {}
 };
 
-// A save's result when the game directory's lock could not be had.
+// A save's result when the game directory's lock (or the step lock) could not
+// be had.
 template <typename Lock>
 FileStatus not_locked(const Lock& lock) {
   return {FileStatus::unwritable, lock.error(), 0, 0};
@@ -285,7 +286,7 @@ FileStatus save_call_characters() {
     std::optional<StepLock> step;
     if (after_step) {
       step.emplace(StepLock::Mode::shared);
-      if (!step->held()) return {FileStatus::unwritable, step->error(), 0, 0};
+      if (!step->held()) return not_locked(*step);
     }
     CallLock lock;
     if (!lock.held()) return not_locked(lock);
@@ -315,7 +316,7 @@ FileStatus save_call_config() {
 
 FileStatus save_call_tables() {
   StepLock steps(StepLock::Mode::exclusive);
-  if (!steps.held()) return {FileStatus::unwritable, steps.error(), 0, 0};
+  if (!steps.held()) return not_locked(steps);
   CallLock lock;
   if (!lock.held()) return not_locked(lock);
   character_rec their_characters[kSlots], characters[kSlots];
@@ -403,10 +404,6 @@ FileStatus finish_step(StepOnItsWay& step) {
   return status;
 }
 
-}  // namespace
-
-namespace {
-
 // run_step under the step lock.
 StepOutcome run_step_locked(const std::function<bool()>& change) {
   StepOutcome outcome;
@@ -455,7 +452,7 @@ TakenSlot take_slot(std::string_view username, std::string_view name) {
   TakenSlot taken;
   StepLock steps(StepLock::Mode::exclusive);
   if (!steps.held()) {
-    taken.status = {FileStatus::unwritable, steps.error(), 0, 0};
+    taken.status = not_locked(steps);
     return taken;
   }
   CallLock lock;

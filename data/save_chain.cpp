@@ -18,7 +18,7 @@ namespace {
 // The count is one line at the start of the lock file, padded to a fixed size
 // so that every write replaces the whole of it:
 //   ORVEK SAVES 1 <boot> <in place> <latest> <owner> <file>
-// followed, while a step is published, by
+// and, on the same line while a step is published,
 //   STEP <n> <its owner> <its record> <its charac.inf> <its bank.inf>
 constexpr std::string_view kMagic = "ORVEK SAVES 1";
 constexpr size_t kCountBytes = 256;
