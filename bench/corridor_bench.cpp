@@ -6,13 +6,15 @@
 // the flush of the directory that the call's end does once. Prints the CPU the
 // door spent on the walk, the floor's CPU and their ratio, min/median/max over
 // the runs, with the machine's load. Also the floor of the walk's line (its
-// 663 prompts, each answered, with no work between) and the ratio of the walk
-// to both floors together. Arguments: the number of runs (default 7);
+// 663 prompts, each answered, with no work between, and again paced as the
+// walk was) and the ratio of the walk to both floors together, and how often
+// the door waited or was preempted per fight. Arguments: the number of runs (default 7);
 // optionally another build of ORVEK (say, of the previous version), which then
 // walks too in every run, right after this build's walk, for a comparison under
 // the same load.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -62,6 +64,31 @@ double cpu_ns(pid_t pid) {
   return ns;
 }
 
+// Times process `pid` has given up its CPU so far, waiting (voluntary) or
+// taken off it (involuntary).
+struct Switches {
+  long waited = 0;
+  long preempted = 0;
+};
+
+Switches context_switches(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  Switches s;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.waited = std::atol(line.c_str() + 24);
+    if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      s.preempted = std::atol(line.c_str() + 27);
+    }
+  }
+  return s;
+}
+
+double monotonic_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double thread_cpu_ms() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -74,8 +101,10 @@ constexpr size_t kCharacterBytes = 7640;
 // The floor of the walk's saves: `saves` bare saves of a 7,640-byte file in
 // `dir` (create the temporary file, write, fsync, close, rename), then one flush
 // of the directory when `directory_each_save` is false, else one after each
-// save. Returns the CPU milliseconds this thread spent.
-double floor_ms(const std::string& dir, int saves, bool directory_each_save) {
+// save. Returns the CPU milliseconds this thread spent; `waits`, when given,
+// gets the times it waited.
+double floor_ms(const std::string& dir, int saves, bool directory_each_save,
+                long* waits = nullptr) {
   const std::string target = dir + "/floor.inf";
   const std::string tmp = dir + "/.floor.inf.tmp." + std::to_string(getpid());
   const std::string bytes(kCharacterBytes, 'F');
@@ -84,6 +113,8 @@ double floor_ms(const std::string& dir, int saves, bool directory_each_save) {
     fsync(d);
     close(d);
   };
+  rusage before{};
+  getrusage(RUSAGE_THREAD, &before);
   double start = thread_cpu_ms();
   for (int i = 0; i < saves; ++i) {
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -95,19 +126,36 @@ double floor_ms(const std::string& dir, int saves, bool directory_each_save) {
     if (directory_each_save) flush_directory();
   }
   if (!directory_each_save) flush_directory();
-  return thread_cpu_ms() - start;
+  double spent = thread_cpu_ms() - start;
+  rusage after{};
+  getrusage(RUSAGE_THREAD, &after);
+  if (waits != nullptr) *waits = after.ru_nvcsw - before.ru_nvcsw;
+  return spent;
 }
 
 // What one fight of the walk sends the caller, prompt by prompt (bytes), each
 // answered before the next: the floor of the walk's line.
 constexpr size_t kFightPrompts[] = {216, 270, 123};
 
+// Spins until `us` microseconds have passed.
+void spin_us(int us) {
+  timespec start{}, now{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  do {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 < us);
+}
+
 // The floor of the walk's line: a child process does the door's side of the
 // walk's exchanges and nothing else (for each of `fights` fights, each prompt
 // of kFightPrompts written as one packet, then a wait for the answer and its
 // read) over a socket pair like the door's line, while this process answers
-// at once. Returns the child's CPU milliseconds, which it sends back at the end.
-double line_floor_ms(int fights) {
+// at once. With `work_us`, the child spins that long after each answer before
+// the next prompt, as the door works on the answer meanwhile, so that the
+// answering side has gone idle when the prompt comes; the spinning is not
+// counted. Returns the child's CPU milliseconds for the exchanges, which it
+// sends back at the end.
+double line_floor_ms(int fights, int work_us = 0) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
     std::perror("socketpair");
@@ -118,17 +166,19 @@ double line_floor_ms(int fights) {
     close(fds[0]);
     char answer[64];
     const std::string prompt(4096, 'x');
-    double start = thread_cpu_ms();
+    double spent = 0;
     for (int i = 0; i < fights; ++i) {
       for (size_t bytes : kFightPrompts) {
+        if (work_us > 0) spin_us(work_us);
+        double start = thread_cpu_ms();
         pollfd wait{fds[1], POLLIN, 0};
         if (write(fds[1], prompt.data(), bytes) != static_cast<ssize_t>(bytes) ||
             poll(&wait, 1, -1) != 1 || read(fds[1], answer, sizeof answer) <= 0) {
           _exit(1);
         }
+        spent += thread_cpu_ms() - start;
       }
     }
-    double spent = thread_cpu_ms() - start;
     _exit(write(fds[1], &spent, sizeof spent) == sizeof spent ? 0 : 1);
   }
   close(fds[1]);
@@ -227,6 +277,10 @@ struct Run {
   double floor_ms = 0;      // the saves as the walk must do them now
   double old_floor_ms = 0;  // with a flush of the directory after each save
   double line_floor_ms = 0;  // the walk's exchanges with the caller alone
+  double walk_wall_ms = 0;
+  double busy_line_floor_ms = 0;  // the same, paced as the walk was
+  Switches walk_switches;    // the door's, during the walk
+  long floor_waits = 0;      // the floor's
   int code = -1;
 };
 
@@ -251,11 +305,16 @@ Run run_once(const std::string& program) {
     door.read_until("(1 - 32000) --> ");
     Cpu before = cpu_seconds(door.pid());
     double before_ns = cpu_ns(door.pid());
+    const double started_ms = monotonic_ms();
+    Switches switched = context_switches(door.pid());
     door.type("32000\r");
     run.walk = walk(door);
     double after_ns = cpu_ns(door.pid());
     Cpu after = cpu_seconds(door.pid());
+    Switches now = context_switches(door.pid());
+    run.walk_switches = {now.waited - switched.waited, now.preempted - switched.preempted};
     run.walk_ms = (after_ns - before_ns) / 1e6;
+    run.walk_wall_ms = monotonic_ms() - started_ms;
     run.user_ms = (after.user - before.user) * 1000;
     run.system_ms = (after.system - before.system) * 1000;
     door.type("6\r");
@@ -263,9 +322,12 @@ Run run_once(const std::string& program) {
     door.type("*\r");
     run.code = door.wait();
   }
-  run.floor_ms = floor_ms(dir, kWalkSaves, false);
+  run.floor_ms = floor_ms(dir, kWalkSaves, false, &run.floor_waits);
   run.old_floor_ms = floor_ms(dir, kWalkSaves, true);
   run.line_floor_ms = line_floor_ms(kWalkSaves);
+  const int prompts = kWalkSaves * static_cast<int>(std::size(kFightPrompts));
+  run.busy_line_floor_ms =
+      line_floor_ms(kWalkSaves, static_cast<int>(run.walk_wall_ms * 1000 / prompts));
   std::filesystem::remove_all(dir);
   return run;
 }
@@ -277,7 +339,7 @@ void print_spread(const char* what, const std::vector<double>& values, const cha
 
 struct Series {
   std::vector<double> walk, floor, ratio, old_floor, old_ratio, line_floor, whole_ratio, user,
-      system, writes;
+      system, writes, busy_line_floor, busy_whole_ratio, walk_waits, walk_preempted, floor_waits;
   Walk first;
   bool all_ok = true;
 
@@ -291,8 +353,13 @@ struct Series {
     old_ratio.push_back(r.walk_ms / r.old_floor_ms);
     line_floor.push_back(r.line_floor_ms);
     whole_ratio.push_back(r.walk_ms / (r.floor_ms + r.line_floor_ms));
+    busy_line_floor.push_back(r.busy_line_floor_ms);
+    busy_whole_ratio.push_back(r.walk_ms / (r.floor_ms + r.busy_line_floor_ms));
     user.push_back(r.user_ms);
     system.push_back(r.system_ms);
+    walk_waits.push_back(static_cast<double>(r.walk_switches.waited) / kWalkSaves);
+    walk_preempted.push_back(static_cast<double>(r.walk_switches.preempted) / kWalkSaves);
+    floor_waits.push_back(static_cast<double>(r.floor_waits) / kWalkSaves);
     writes.push_back(r.walk.rounds ? static_cast<double>(r.walk.round_writes) / r.walk.rounds : 0);
   }
 
@@ -309,7 +376,12 @@ struct Series {
     print_spread("ratio walk / old floor", old_ratio, "");
     print_spread("line floor: 663 prompts answered", line_floor, "ms");
     print_spread("ratio walk / (floor + line floor)", whole_ratio, "");
+    print_spread("line floor, paced as the walk", busy_line_floor, "ms");
+    print_spread("ratio walk / (floor + that)", busy_whole_ratio, "");
     print_spread("writes per fight round (goal 1)", writes, "");
+    print_spread("walk: waits per fight", walk_waits, "");
+    print_spread("walk: preempted per fight", walk_preempted, "");
+    print_spread("floor: waits per save", floor_waits, "");
     std::printf("every run ended well:               %s\n", all_ok ? "yes" : "NO");
   }
 };
