@@ -406,10 +406,11 @@ class OnItsWay {
       });
       _exit(action() ? 0 : 1);
     }
+    // The child's end only: a child that ends before it is flushed ends the read.
+    close(flushed[1]);
     char byte = 0;
     EXPECT_EQ(read(flushed[0], &byte, 1), 1) << "published and flushed";
     close(flushed[0]);
-    close(flushed[1]);
   }
   ~OnItsWay() {
     if (call_ > 0) finish();
@@ -672,6 +673,81 @@ TEST(CallTables, ADeadStepIsFinishedWhileAnotherHoldsTheStepLock) {
     {
       GameLock next;
       ASSERT_TRUE(next.held());
+    }
+    OnDisk disk = on_disk();
+    EXPECT_TRUE(ann_deposited_all(disk));
+    EXPECT_EQ(double(disk.character[6].gold), 405);
+    EXPECT_EQ(world_gold(disk), total + 5);
+    EXPECT_TRUE(test_support::temporary_files().empty());
+  }
+}
+
+// A process that runs until the test ends it: one that took the id of a dead
+// program.
+class Sleeper {
+ public:
+  Sleeper() : pid_(fork()) {
+    if (pid_ == 0) {
+      pause();
+      _exit(0);
+    }
+  }
+  ~Sleeper() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Sleeper(const Sleeper&) = delete;
+  Sleeper& operator=(const Sleeper&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+// The count names `pid` as the program of the step published (and of the
+// latest version, which is the step's): the id of the step's dead program
+// taken again by a process that runs.
+void step_owner_taken_by(pid_t pid) {
+  GameLock lock(kLockWaitMs, GameLock::Unfinished::leave);
+  ASSERT_TRUE(lock.held());
+  SaveChain chain = read_save_chain(held_lock_file());
+  ASSERT_TRUE(chain.step_pending());
+  chain.owner = pid;
+  chain.step_owner = pid;
+  ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
+}
+
+// A deposit killed after it was published, whose process id another process
+// has taken since, found first by a call while another program holds the step
+// lock: wherever its second hold stopped, the call finishes it or merges onto
+// it, the deposit is made once, the call's save is kept, and the game stays
+// open.
+TEST(CallTables, ADeadStepWhoseIdWasTakenAgainIsFinishedWherever) {
+  const struct {
+    const char* what;
+    std::string after, at;
+  } cases[] = {
+      {"killed before its renames", "syncfs", "rename orvek.jnl"},
+      {"killed after its record's rename", "rename orvek.jnl", "rename charac.inf"},
+      {"killed after charac.inf's rename", "rename charac.inf", "rename bank.inf"},
+      {"killed after its renames, before its count", "unlink orvek.jnl", "count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir dir;
+    ann_and_bob();
+    const double total = world_gold(on_disk());
+    deposit_killed_at(c.after, c.at);
+    Sleeper other;
+    step_owner_taken_by(other.pid());
+    auto waiting = std::make_unique<StepLock>(StepLock::Mode::exclusive);
+    ASSERT_TRUE(waiting->held());
+    SaveOnItsWay save([] { world.character[6].gold += 5; });  // a new call's first save
+    waiting.reset();
+    EXPECT_TRUE(save.finish()) << "the call's save";
+    {
+      GameLock next;
+      EXPECT_TRUE(next.held()) << next.problem();
     }
     OnDisk disk = on_disk();
     EXPECT_TRUE(ann_deposited_all(disk));

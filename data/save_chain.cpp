@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -295,6 +296,11 @@ std::vector<std::string> SaveChain::named_files() const {
 bool step_on_its_way(const SaveChain& chain) {
   if (!chain.step_pending()) return false;
   if (chain.step_owner == getpid()) return own_step;
+  // Its program renames its record in its second hold, and in that hold puts
+  // the step in place or leaves it for good: a record gone is a step no longer
+  // on its way, whatever process has its owner's id now.
+  struct stat record;
+  if (lstat(chain.record.c_str(), &record) != 0 && errno == ENOENT) return false;
   return runs(chain.step_owner) && step_lock_held_elsewhere();
 }
 

@@ -99,9 +99,10 @@ FileStatus commit_characters(int lock_fd, uint64_t mine, platform::PreparedRepla
 // a file merged onto the latest.
 void mark_all_in_place(int lock_fd);
 
-// True when the step published is on its way: its program runs and holds the
-// step lock (or is this process, on its way itself). Else the next holder
-// finishes it (finish_published_step of data/journal.h).
+// True when the step published is on its way: its record is not renamed yet,
+// and its program runs and holds the step lock (or is this process, on its way
+// itself). Else the next holder finishes it (finish_published_step of
+// data/journal.h).
 bool step_on_its_way(const SaveChain& chain);
 
 // Publishes a step: `characters`, its charac.inf merged onto the latest
