@@ -574,6 +574,81 @@ TEST(CallTables, ASaveMergedOntoAStepOnItsWayWaitsForIt) {
   }
 }
 
+// Makes this process kill itself as it is about to do the n-th operation after
+// its first operation `after`.
+void killed_at_nth_after(const std::string& after, int n) {
+  auto seen = std::make_shared<int>(-1);
+  platform::observe_operations_for_testing([after, n, seen](const std::string& operation) {
+    if (*seen < 0) {
+      if (operation == after) *seen = 0;
+    } else if (++*seen == n) {
+      raise(SIGKILL);
+    }
+  });
+}
+
+// A deposit and a save merged onto it, both published and flushed, go on to
+// put their files in place, one of them killed at any operation from there:
+// the deposit is made whole (it was published), the save is kept, the next
+// program finds everything in place, and nothing is left behind.
+TEST(CallTables, AStepAndASaveMergedOntoItKilledAtAnyOperationOfTheirSecondHold) {
+  enum class Killed { deposit, save };
+  const struct {
+    const char* what;
+    Killed killed;
+    bool save_waits;  // the save is let go first, and waits for the deposit
+  } cases[] = {
+      {"the deposit killed, then the save", Killed::deposit, false},
+      {"the deposit killed while the save waits for it", Killed::deposit, true},
+      {"the save killed after the deposit", Killed::save, false},
+  };
+  for (const auto& c : cases) {
+    bool completed = false;
+    for (int n = 1; n < 60 && !completed; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", at operation " + std::to_string(n));
+      GameDir dir;
+      ann_and_bob();  // another program saved last: the save is not written ahead
+      const double total = world_gold(on_disk());
+      const bool kill_deposit = c.killed == Killed::deposit;
+      OnItsWay deposit([n, kill_deposit] {
+        if (kill_deposit) killed_at_nth_after("syncfs", n);
+        return ann_deposits().saved;
+      });
+      OnItsWay save([n, kill_deposit] {
+        if (!kill_deposit) killed_at_nth_after("fsync", n);
+        world.character[6].gold += 5;
+        return static_cast<bool>(save_call_characters());
+      });
+      bool deposit_done = false, save_done = false;
+      if (c.save_waits) {
+        save.let_go();
+        usleep(50 * 1000);
+        deposit_done = deposit.finish();
+        save_done = save.wait();
+      } else {
+        deposit_done = deposit.finish();
+        save_done = save.finish();
+      }
+      completed = kill_deposit ? deposit_done : save_done;
+      if (kill_deposit) EXPECT_TRUE(save_done) << "the save, after the deposit was killed";
+      {
+        GameLock next;
+        ASSERT_TRUE(next.held()) << next.problem();
+        const SaveChain chain = read_save_chain(held_lock_file());
+        EXPECT_TRUE(chain.settled() && !chain.step_pending());
+      }
+      OnDisk disk = on_disk();
+      EXPECT_TRUE(ann_deposited_all(disk)) << "gold " << double(disk.character[5].gold)
+                                           << ", balance " << disk.bank[5];
+      EXPECT_EQ(double(disk.character[6].gold), 405);
+      EXPECT_EQ(world_gold(disk), total + 5);
+      EXPECT_TRUE(test_support::temporary_files().empty());
+      EXPECT_FALSE(step_record_present());
+    }
+    EXPECT_TRUE(completed) << c.what << ": never ran to its end";
+  }
+}
+
 // A call's save written ahead of the lock, killed at any operation: charac.inf
 // is the old file or the new one, whole, and nothing of it is left behind.
 TEST(CallTables, ASaveWrittenAheadKilledAtAnyOperationIsWholeOrNotMade) {
