@@ -622,7 +622,7 @@ TEST(CallTables, AStepAndASaveMergedOntoItKilledAtAnyOperationOfTheirSecondHold)
       bool deposit_done = false, save_done = false;
       if (c.save_waits) {
         save.let_go();
-        usleep(50 * 1000);
+        usleep(50 * 1000);  // mostly long enough to reach its wait; else as the case before
         deposit_done = deposit.finish();
         save_done = save.wait();
       } else {
@@ -630,7 +630,9 @@ TEST(CallTables, AStepAndASaveMergedOntoItKilledAtAnyOperationOfTheirSecondHold)
         save_done = save.finish();
       }
       completed = kill_deposit ? deposit_done : save_done;
-      if (kill_deposit) EXPECT_TRUE(save_done) << "the save, after the deposit was killed";
+      if (kill_deposit) {
+        EXPECT_TRUE(save_done) << "the save, after the deposit was killed";
+      }
       {
         GameLock next;
         ASSERT_TRUE(next.held()) << next.problem();
