@@ -10,6 +10,7 @@
 #include "data/gamelock.h"
 #include "data/journal.h"
 #include "data/record_rules.h"
+#include "data/save_chain.h"
 #include "platform/files.h"
 #include "utils/arguments.h"
 #include "utils/gamecheck/editor.h"
@@ -178,6 +179,21 @@ int repair(std::ostream& out, std::ostream& err) {
       return kExitFailed;
     }
     scan = scan_world();
+  }
+  // The mends go onto the latest charac.inf: a caller's save published and not
+  // yet in place is put in place first, or the next program would put it in
+  // place over them.
+  if (!read_save_chain(held_lock_file()).settled()) {
+    if (FileStatus settled = settle_save_chain(held_lock_file(), true); !settled) {
+      err << "gamecheck: " << file_problem(kCharacterFile, settled) << "\n"
+          << "gamecheck: nothing was mended\n";
+      return kExitFailed;
+    }
+    scan = scan_world();
+    if (scan.findings.empty()) {
+      out << "gamecheck: the world is sound; nothing to repair\n";
+      return kExitDone;
+    }
   }
   if (!repair_world(scan, backup_folder_name(std::time(nullptr)), out, err)) return kExitFailed;
   Scan after = scan_world();

@@ -354,6 +354,94 @@ TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
   EXPECT_FALSE(test_support::file_exists(published));
 }
 
+// The same save, while charac.inf needs mending: the mends go onto the save,
+// the latest version, so that the next program does not put it in place over
+// them.
+TEST(Gamecheck, TheRepairMendsASavePublishedAndNotYetInPlace) {
+  GameDir dir;
+  World world;
+  world.characters[2].gold = -1;
+  world.write();
+  std::string published = "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
+  {
+    GameLock lock;
+    SaveChain chain;
+    chain.usable = true;
+    chain.latest = 1;
+    chain.owner = 1;
+    chain.file = published;
+    ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
+  }
+  world.characters[1].gold = 4321;
+  write_raw(published, std::string(reinterpret_cast<const char*>(world.characters), sizeof world.characters));
+  Outcome repair = gamecheck({"--repair"});
+  EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
+  pid_t next = fork();  // the next program started in the game directory
+  if (next == 0) _exit(GameLock().held() ? 0 : 1);
+  int status = 0;
+  waitpid(next, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  character_rec now[kSlots];
+  ASSERT_TRUE(load_characters(now));
+  EXPECT_EQ(double(now[1].gold), 4321) << "the save published";
+  EXPECT_EQ(double(now[2].gold), 0) << "the mend";
+  EXPECT_FALSE(test_support::file_exists(published));
+}
+
+// A caller's deposit published, its program killed before it put its files in
+// place, and a second temporary file a killed program left for one name: the
+// check tells the step from the killed saves; the repair finishes the step
+// from its own files and removes the other.
+TEST(Gamecheck, AStepPublishedByAProgramThatStoppedIsFinishedNotRemoved) {
+  GameDir dir;
+  World world;
+  world.write();
+  World finished = world;
+  finished.bank[4] = 1234;
+  const std::string owner = std::to_string(ended_process());
+  const std::string record = ".orvek.jnl.tmp." + owner;
+  const std::string characters = "." + std::string(kCharacterFile) + ".tmp." + owner;
+  const std::string bank = "." + std::string(kBankFile) + ".tmp." + owner;
+  const std::string killed = "." + std::string(kCharacterFile) + ".tmp." + owner + ".2";
+  {
+    GameLock lock;
+    SaveChain chain;
+    chain.usable = true;
+    chain.latest = 1;
+    chain.owner = std::stol(owner);
+    chain.file = characters;
+    chain.step = 1;
+    chain.step_owner = chain.owner;
+    chain.record = record;
+    chain.characters = characters;
+    chain.bank = bank;
+    ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
+  }
+  write_raw(record, journal_bytes({{kCharacterFile, test_support::bytes_of(finished.characters)},
+                                   {kBankFile, test_support::bytes_of(finished.bank)}}));
+  write_raw(characters, test_support::bytes_of(finished.characters));
+  write_raw(bank, test_support::bytes_of(finished.bank));
+  write_raw(killed, test_support::bytes_of(world.characters));
+
+  Outcome check = gamecheck();
+  EXPECT_EQ(check.code, 1);
+  EXPECT_TRUE(contains(check.out, record + ": a caller's step left unfinished by a program that "
+                                           "stopped")) << check.out;
+  EXPECT_TRUE(contains(check.out, killed + ": a temporary file of a save that was killed"))
+      << check.out;
+  for (const std::string& named : {characters, bank}) {
+    EXPECT_FALSE(contains(check.out, named + ":")) << check.out;
+  }
+
+  Outcome repair = gamecheck({"--repair"});
+  EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
+  double now[kSlots];
+  ASSERT_TRUE(load_bank(now));
+  EXPECT_EQ(now[4], 1234);
+  EXPECT_TRUE(test_support::temporary_files().empty());
+  EXPECT_FALSE(test_support::file_exists(kJournalFile));
+}
+
 TEST(Gamecheck, NothingIsMendedWhileAStepIsLeftUnfinished) {
   GameDir dir;
   World world;

@@ -180,12 +180,17 @@ bool saving_now(long pid) {
   return false;
 }
 
-// Returns the process id of a temporary file's name ".<name>.tmp.<pid>", or 0
-// when it is no such name.
+// Returns the process id of a temporary file's name ".<name>.tmp.<pid>" (or
+// ".<name>.tmp.<pid>.<n>", n from 1 to 9: the process's second file for one
+// name), or 0 when it is no such name.
 long temporary_pid(std::string_view name) {
   size_t at = name.rfind(".tmp.");
   if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2) return 0;
   std::string_view digits = name.substr(at + 5);
+  if (size_t n = digits.size(); n > 2 && digits[n - 2] == '.' && digits[n - 1] >= '1' &&
+                                digits[n - 1] <= '9') {
+    digits.remove_suffix(2);
+  }
   if (digits.empty() || digits.size() > 9) return 0;
   long pid = 0;
   for (char c : digits) {
@@ -198,11 +203,19 @@ long temporary_pid(std::string_view name) {
 void check_temporaries(std::vector<Finding>& findings) {
   // A caller's save published and not yet put in place is the latest charac.inf
   // (data/save_chain.h), however its program ended: the next program that
-  // takes the lock puts it in place.
-  std::string published;
+  // takes the lock puts it in place. A caller's step published is finished by
+  // the next program, from its own files, when its program stopped.
+  std::vector<std::string> published;
   if (int lock_fd = held_lock_file(); lock_fd >= 0) {
     const SaveChain chain = read_save_chain(lock_fd);
-    if (!chain.settled()) published = chain.file;
+    published = chain.named_files();
+    if (chain.step_pending() && !step_on_its_way(chain) &&
+        std::filesystem::exists(std::filesystem::symlink_status(chain.record))) {
+      Finding f = file_finding(chain.record, "a caller's step left unfinished by a program that "
+                                             "stopped");
+      f.mend = Mend::finish;
+      findings.push_back(f);
+    }
   }
   DIR* dir = opendir(".");
   if (dir == nullptr) return;
@@ -212,7 +225,10 @@ void check_temporaries(std::vector<Finding>& findings) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     long pid = temporary_pid(name);
-    if (pid <= 0 || saving_now(pid) || name == published) continue;
+    if (pid <= 0 || saving_now(pid) ||
+        std::find(published.begin(), published.end(), name) != published.end()) {
+      continue;
+    }
     Finding f = file_finding(name, "a temporary file of a save that was killed (process " +
                                        std::to_string(pid) + " is no save of the game)");
     f.mend = Mend::remove;
