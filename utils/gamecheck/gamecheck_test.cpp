@@ -322,13 +322,11 @@ TEST(Gamecheck, FileProblemsAreNamedAndOnlyTheMendableMended) {
   EXPECT_FALSE(test_support::file_exists(temporary));
 }
 
-// A caller's save published and not yet put in place, its program ended: the
-// latest charac.inf, which the next program puts in place, never a stale file.
-TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
-  GameDir dir;
-  World world;
-  world.write();
-  std::string published = "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
+// Publishes `characters` as a save of charac.inf whose program ended before it
+// put it in place. Returns the name of its file.
+std::string publish_save_of_ended_program(const character_rec (&characters)[kSlots]) {
+  const std::string published =
+      "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
   {
     GameLock lock;
     SaveChain chain;
@@ -336,10 +334,20 @@ TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
     chain.latest = 1;
     chain.owner = 1;
     chain.file = published;
-    ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
+    EXPECT_TRUE(write_save_chain(held_lock_file(), chain));
   }
+  write_raw(published, test_support::bytes_of(characters));
+  return published;
+}
+
+// A caller's save published and not yet put in place, its program ended: the
+// latest charac.inf, which the next program puts in place, never a stale file.
+TEST(Gamecheck, ASavePublishedAndNotYetInPlaceIsNoStaleFile) {
+  GameDir dir;
+  World world;
+  world.write();
   world.characters[1].gold = 4321;
-  write_raw(published, std::string(reinterpret_cast<const char*>(world.characters), sizeof world.characters));
+  const std::string published = publish_save_of_ended_program(world.characters);
   Outcome repair = gamecheck({"--repair"});
   EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
   EXPECT_EQ(repair.out, "gamecheck: the world is sound; nothing to repair\n");
@@ -362,18 +370,8 @@ TEST(Gamecheck, TheRepairMendsASavePublishedAndNotYetInPlace) {
   World world;
   world.characters[2].gold = -1;
   world.write();
-  std::string published = "." + std::string(kCharacterFile) + ".tmp." + std::to_string(ended_process());
-  {
-    GameLock lock;
-    SaveChain chain;
-    chain.usable = true;
-    chain.latest = 1;
-    chain.owner = 1;
-    chain.file = published;
-    ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
-  }
   world.characters[1].gold = 4321;
-  write_raw(published, std::string(reinterpret_cast<const char*>(world.characters), sizeof world.characters));
+  const std::string published = publish_save_of_ended_program(world.characters);
   Outcome repair = gamecheck({"--repair"});
   EXPECT_EQ(repair.code, 0) << repair.out << repair.err;
   pid_t next = fork();  // the next program started in the game directory
