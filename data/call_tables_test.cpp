@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -724,41 +725,6 @@ void deposit_killed_at(const std::string& after, const std::string& at) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "killed at " << at;
 }
 
-// A deposit killed after it was published, found first by a call while
-// another program holds the step lock (a step waiting for the game directory's
-// lock): the call finishes it rather than take it for one on its way, and its
-// own save merged onto it is kept.
-TEST(CallTables, ADeadStepIsFinishedWhileAnotherHoldsTheStepLock) {
-  const struct {
-    const char* what;
-    std::string after, at;
-  } cases[] = {
-      {"killed before its renames", "syncfs", "rename orvek.jnl"},
-      {"killed after its renames, before its count", "unlink orvek.jnl", "count"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    GameDir dir;
-    ann_and_bob();
-    const double total = world_gold(on_disk());
-    deposit_killed_at(c.after, c.at);
-    auto waiting = std::make_unique<StepLock>(StepLock::Mode::exclusive);
-    ASSERT_TRUE(waiting->held());
-    SaveOnItsWay save([] { world.character[6].gold += 5; });  // a new call's first save
-    waiting.reset();
-    EXPECT_TRUE(save.finish());
-    {
-      GameLock next;
-      ASSERT_TRUE(next.held());
-    }
-    OnDisk disk = on_disk();
-    EXPECT_TRUE(ann_deposited_all(disk));
-    EXPECT_EQ(double(disk.character[6].gold), 405);
-    EXPECT_EQ(world_gold(disk), total + 5);
-    EXPECT_TRUE(test_support::temporary_files().empty());
-  }
-}
-
 // A process that runs until the test ends it: one that took the id of a dead
 // program.
 class Sleeper {
@@ -794,43 +760,46 @@ void step_owner_taken_by(pid_t pid) {
   ASSERT_TRUE(write_save_chain(held_lock_file(), chain));
 }
 
-// A deposit killed after it was published, whose process id another process
-// has taken since, found first by a call while another program holds the step
-// lock: wherever its second hold stopped, the call finishes it or merges onto
-// it, the deposit is made once, the call's save is kept, and the game stays
-// open.
-TEST(CallTables, ADeadStepWhoseIdWasTakenAgainIsFinishedWherever) {
+// A deposit killed after it was published, found first by a call while
+// another program holds the step lock (a step waiting for the game directory's
+// lock), its process id free or taken again since by a process that runs:
+// wherever its second hold stopped, the call finishes it or merges onto it
+// rather than take it for one on its way, the deposit is made once, the call's
+// own save is kept, and the game stays open.
+TEST(CallTables, ADeadStepIsFinishedWhileAnotherHoldsTheStepLock) {
   const struct {
     const char* what;
     std::string after, at;
-  } cases[] = {
+  } kills[] = {
       {"killed before its renames", "syncfs", "rename orvek.jnl"},
       {"killed after its record's rename", "rename orvek.jnl", "rename charac.inf"},
       {"killed after charac.inf's rename", "rename charac.inf", "rename bank.inf"},
       {"killed after its renames, before its count", "unlink orvek.jnl", "count"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    GameDir dir;
-    ann_and_bob();
-    const double total = world_gold(on_disk());
-    deposit_killed_at(c.after, c.at);
-    Sleeper other;
-    step_owner_taken_by(other.pid());
-    auto waiting = std::make_unique<StepLock>(StepLock::Mode::exclusive);
-    ASSERT_TRUE(waiting->held());
-    SaveOnItsWay save([] { world.character[6].gold += 5; });  // a new call's first save
-    waiting.reset();
-    EXPECT_TRUE(save.finish()) << "the call's save";
-    {
-      GameLock next;
-      EXPECT_TRUE(next.held()) << next.problem();
+  for (const auto& k : kills) {
+    for (bool id_taken : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (id_taken ? ", its id taken again" : ""));
+      GameDir dir;
+      ann_and_bob();
+      const double total = world_gold(on_disk());
+      deposit_killed_at(k.after, k.at);
+      std::optional<Sleeper> other;
+      if (id_taken) step_owner_taken_by(other.emplace().pid());
+      auto waiting = std::make_unique<StepLock>(StepLock::Mode::exclusive);
+      ASSERT_TRUE(waiting->held());
+      SaveOnItsWay save([] { world.character[6].gold += 5; });  // a new call's first save
+      waiting.reset();
+      EXPECT_TRUE(save.finish()) << "the call's save";
+      {
+        GameLock next;
+        EXPECT_TRUE(next.held()) << next.problem();
+      }
+      OnDisk disk = on_disk();
+      EXPECT_TRUE(ann_deposited_all(disk));
+      EXPECT_EQ(double(disk.character[6].gold), 405);
+      EXPECT_EQ(world_gold(disk), total + 5);
+      EXPECT_TRUE(test_support::temporary_files().empty());
     }
-    OnDisk disk = on_disk();
-    EXPECT_TRUE(ann_deposited_all(disk));
-    EXPECT_EQ(double(disk.character[6].gold), 405);
-    EXPECT_EQ(world_gold(disk), total + 5);
-    EXPECT_TRUE(test_support::temporary_files().empty());
   }
 }
 
